@@ -1,0 +1,40 @@
+// wayferry-cli: the command-line front end of Wayferry Utility.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "ConvertCommand.h"
+
+namespace {
+
+constexpr std::string_view kHelpIntro =
+    R"(wayferry-cli - converts Magellan eXplorist receiver files and TurboCD coordinate text
+
+usage: wayferry-cli COMMAND ...
+       wayferry-cli --help
+
+Commands:
+
+)";
+
+int Help(std::ostream& out) {
+  out << kHelpIntro << wayferry::cli::kConvertHelp;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.empty()) {
+    std::cerr << "wayferry-cli: no command given (see wayferry-cli --help)\n";
+    return 2;
+  }
+  const std::string_view command = args.front();
+  const std::span<const std::string_view> rest(args.begin() + 1, args.end());
+  if (command == "--help" || command == "-h" || command == "help") return Help(std::cout);
+  if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
+  std::cerr << "wayferry-cli: unknown command " << command << " (see wayferry-cli --help)\n";
+  return 2;
+}

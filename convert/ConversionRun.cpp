@@ -1,0 +1,136 @@
+#include "ConversionRun.h"
+
+#include <array>
+
+#include "CoordText.h"
+#include "Errors.h"
+#include "Sentences.h"
+#include "TextPrims.h"
+
+namespace wayferry {
+
+namespace {
+
+constexpr std::array<ConversionKindInfo, 5> kKinds = {{
+    {"Waypoint files (*.upt)", "*.UPT", ".TXT", false},  // kWaypointsToText
+    {"Text files (*.txt)", "*.TXT", ".UPT", true},       // kTextToWaypoints
+    {"Route files (*.rte)", "*.RTE", ".TXT", false},     // kRoutesToText
+    {"Text files (*.txt)", "*.TXT", ".RTE", true},       // kTextToRoutes
+    {"Track files (*.log)", "*.LOG", ".TXT", false},     // kTracksToText
+}};
+
+class DeviceToTextConversion final : public LineConversion {
+ public:
+  explicit DeviceToTextConversion(bool routeFile) : routeFile_(routeFile) {}
+  bool Convert(std::string_view line, std::string& out) override {
+    return DeviceLineToText(line, routeFile_, out);
+  }
+
+ private:
+  bool routeFile_;
+};
+
+std::unique_ptr<LineConversion> MakeLineConversion(ConversionKind kind) {
+  switch (kind) {
+    case ConversionKind::kWaypointsToText:
+    case ConversionKind::kTracksToText:
+      return std::make_unique<DeviceToTextConversion>(false);
+    case ConversionKind::kRoutesToText:
+      return std::make_unique<DeviceToTextConversion>(true);
+    case ConversionKind::kTextToWaypoints:
+      return MakeWaypointFileConversion();
+    case ConversionKind::kTextToRoutes:
+      return MakeRouteFileConversion();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const ConversionKindInfo& KindInfo(ConversionKind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
+}
+
+std::string FilterText(ConversionKind kind) {
+  const auto& info = KindInfo(kind);
+  std::string text(info.filterDescription);
+  text += '|';
+  text += info.filterPattern;
+  return text;
+}
+
+std::string OutputName(std::string_view chosenPath, std::string_view extension) {
+  const auto slash = chosenPath.find_last_of('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::ptrdiff_t dot = FindText(".", chosenPath.substr(nameStart));
+  std::string name(chosenPath);
+  if (dot != 0 && chosenPath.size() == nameStart + static_cast<std::size_t>(dot) + 3) {
+    name.resize(name.size() - 4);
+  }
+  name += extension;
+  return name;
+}
+
+ConversionRun::ConversionRun(FileChooser& dialog, LineList& inputEcho, LineList& outputEcho,
+                             LineList& statusPanel, RunClock& clock)
+    : dialog_(dialog),
+      inputEcho_(inputEcho),
+      outputEcho_(outputEcho),
+      statusPanel_(statusPanel),
+      clock_(clock) {}
+
+std::optional<std::string> ConversionRun::Run(ConversionKind kind,
+                                              const std::optional<std::string>& outputName) {
+  const auto& info = KindInfo(kind);
+  const std::optional<std::string> chosen = dialog_.Choose(FilterText(kind));
+  if (!chosen) return std::nullopt;
+  std::string output = outputName ? *outputName : OutputName(*chosen, info.outputExtension);
+
+  inputEcho_.Clear();
+  outputEcho_.Clear();
+  InFile.Assign(*chosen);
+  OutFile.Assign(output);
+  const auto conversion = MakeLineConversion(kind);
+  try {
+    InFile.Reset();
+    if (info.readsInputTwice) {
+      // The first pass reads the whole input before the output is created, so that an input
+      // that cannot be read fails before anything is written.
+      while (!InFile.Eof()) InFile.SkipLine();
+      InFile.Close();
+      InFile.Reset();
+    }
+    OutFile.Rewrite();
+    ConvertFiles(*conversion);
+    OutFile.Close();
+    InFile.Close();
+  } catch (...) {
+    OutFile.CloseQuietly();
+    InFile.CloseQuietly();
+    throw;
+  }
+  statusPanel_.Add(kCompletionLine);
+  return output;
+}
+
+void ConversionRun::ConvertFiles(LineConversion& conversion) {
+  conversion.Begin(clock_);
+  std::string converted;
+  while (!InFile.Eof()) {
+    const std::string_view line = InFile.ReadLine();
+    inputEcho_.Add(line);
+    if (conversion.Convert(line, converted)) {
+      outputEcho_.Add(converted);
+      OutFile.WriteLine(converted);
+    }
+  }
+  conversion.WriteTrailer([this](std::string_view line) { OutFile.WriteLine(line); });
+}
+
+char NameLetterFromTime(std::uint32_t millisecondsSinceMidnight) {
+  const std::uint32_t seed = millisecondsSinceMidnight * 134775813u + 1u;
+  const auto index = static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed) * 26u) >> 32);
+  return static_cast<char>('A' + index);
+}
+
+}  // namespace wayferry

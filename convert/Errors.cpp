@@ -1,0 +1,34 @@
+#include "Errors.h"
+
+namespace wayferry {
+
+std::string InOutErrorMessage(int code) {
+  switch (code) {
+    case io_error::kFileNotFound:
+      return "File not found";
+    case io_error::kInvalidFilename:
+      return "Invalid filename";
+    case io_error::kTooManyOpenFiles:
+      return "Too many open files";
+    case io_error::kAccessDenied:
+      return "File access denied";
+    case io_error::kReadBeyondEnd:
+      return "Read beyond end of file";
+    case io_error::kDiskFull:
+      return "Disk full";
+    case io_error::kInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+    text += '.';
+  }
+  return text;
+}
+
+}  // namespace wayferry

@@ -1,0 +1,55 @@
+// Failures of the conversions. A failing file operation raises EInOutError with the error number
+// and message of the table below; an unreadable integer raises EConvertError. Nothing inside the
+// core catches them: the front ends show Message() through ErrorBoxText().
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace wayferry {
+
+// Base of every failure the conversions raise; what() is the message without a final period.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// Error numbers of the text files. The numbers 2 to 5 name conditions (missing file, missing
+// folder, too many open files, access denied); 32 is the sharing violation raised when the
+// output is the very file the input holds; any other number is the system's own errno.
+namespace io_error {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kSharingViolation = 32;
+inline constexpr int kReadBeyondEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+}  // namespace io_error
+
+// Message of an I/O error number: "File not found", ..., otherwise "I/O error N".
+std::string InOutErrorMessage(int code);
+
+class EInOutError : public Exception {
+ public:
+  explicit EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Raised by IntValue: "'TEXT' is not a valid integer value".
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The text an error box shows for a message: a "." is appended when the last character sorts
+// after "." (compared as an unsigned byte), so "File not found" becomes "File not found.".
+std::string ErrorBoxText(std::string_view message);
+
+}  // namespace wayferry

@@ -1,0 +1,67 @@
+// The receiver's sentences that the program writes, and the two conversions that write them:
+// coordinate text to a waypoint file (*.UPT) and to a route file (*.RTE).
+//
+// Every sentence is one line: "$", the name, each field preceded by ",", then "*" and the
+// NMEA 0183 checksum: the exclusive-or of all characters between "$" and "*", as two upper-case
+// hexadecimal digits. No blank stands around a field; an empty field is nothing between commas.
+//
+// Waypoint sentence:
+//   $PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D
+//            ^^^^^^^^                                  latitude DDMM.mmm: DDMM as the text has
+//                                                      it, then the minutes fraction .mmm
+//                     ^                                hemisphere, always N
+//                       ^^^^^^^^^                      longitude DDDMM.mmm: "0", DDMM, fraction
+//                                 ^                    hemisphere, always E
+//                                   ^^^^ ^             altitude 0000, unit M
+//                                          ^^^^^       waypoint name: letter, number padded to 4
+//                                                ^     comment, empty
+//                                                 ^    symbol a
+//
+// Route sentence (two-waypoint form; the one-waypoint form leaves the second name empty):
+//   $PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*XX
+//            ^                                           sentences in this route (at most 21)
+//              ^                                         place of this sentence in its route
+//                ^                                       route type c
+//                  ^                                     route number, from 1
+//                    ^^^^^^^^^^^^^^^^                    "Route " number " " date text
+//                                     ^^^^^ ^            first waypoint name and symbol
+//                                             ^^^^^ ^    second waypoint name and symbol
+//
+// Terminator, the last line of every file written: $PMGNCMD,END*3D
+//
+// Waypoint names: the run's name letter, then the waypoint number (its line's place in the
+// main pass, from 0) padded with zeros to four digits: K0000, K0099, K1000, K12345.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "LineConversion.h"
+
+namespace wayferry {
+
+inline constexpr std::string_view kTerminator = "$PMGNCMD,END*3D";
+
+// Routes hold at most this many route sentences, two waypoints each.
+inline constexpr std::int64_t kSentencesPerRoute = 21;
+
+// Appends "*" and the checksum of everything after the leading "$" of `sentence`.
+void AppendChecksum(std::string& sentence);
+
+// Appends the waypoint name of number n: letter, zeros to four digits, the number.
+void AppendWaypointName(std::string& out, char letter, std::int64_t n);
+
+// The date text as a route name carries it: without "," and "*", which would break the
+// sentence's fields or its checksum.
+std::string RouteDateText(std::string_view dateText);
+
+// Coordinate text to waypoint file: one waypoint sentence per line, then the terminator.
+std::unique_ptr<LineConversion> MakeWaypointFileConversion();
+
+// Coordinate text to route file: the waypoint sentences (with the duplicate nudge), the route
+// sentences chaining them two by two in routes of at most 21 sentences, then the terminator.
+std::unique_ptr<LineConversion> MakeRouteFileConversion();
+
+}  // namespace wayferry

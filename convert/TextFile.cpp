@@ -1,0 +1,322 @@
+#include "TextFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Errors.h"
+
+namespace wayferry {
+
+namespace {
+
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+constexpr std::size_t kWriteBufferSize = 256 * 1024;
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1a';
+
+// Files held open by an InTextFile of this process. An open input denies writers, as the
+// platform's share modes did: OutTextFile::Rewrite refuses these.
+class OpenInputs {
+ public:
+  void Add(dev_t device, ino_t inode) {
+    std::lock_guard lock(mutex_);
+    held_.emplace_back(device, inode);
+  }
+  void Remove(dev_t device, ino_t inode) {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find(held_.begin(), held_.end(), std::pair(device, inode));
+    if (it != held_.end()) held_.erase(it);
+  }
+  bool Holds(dev_t device, ino_t inode) {
+    std::lock_guard lock(mutex_);
+    return std::find(held_.begin(), held_.end(), std::pair(device, inode)) != held_.end();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<dev_t, ino_t>> held_;
+};
+
+OpenInputs& Inputs() {
+  static OpenInputs inputs;
+  return inputs;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Maps a failed system call on `path` to the error number of the conversion run.
+int IoErrorCode(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return IsFolder(FolderOf(path)) ? io_error::kFileNotFound : io_error::kInvalidFilename;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return io_error::kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return io_error::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return io_error::kAccessDenied;
+    default:
+      return error;
+  }
+}
+
+[[noreturn]] void RaiseFor(int error, const std::string& path) {
+  throw EInOutError(IoErrorCode(error, path));
+}
+
+// Length of the text before the first CR, LF or Ctrl-Z in [data, data + size); size when none.
+std::size_t ScanLineEnd(const char* data, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCarriageReturn);
+  const __m128i lf = _mm_set1_epi8(kLineFeed);
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+        _mm_cmpeq_epi8(chunk, ctrlZ));
+    const int mask = _mm_movemask_epi8(hits);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < size; ++i) {
+    const char c = data[i];
+    if (c == kCarriageReturn || c == kLineFeed || c == kCtrlZ) return i;
+  }
+  return size;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// InTextFile
+
+InTextFile::~InTextFile() { CloseQuietly(); }
+
+void InTextFile::Assign(std::string path) { path_ = std::move(path); }
+
+void InTextFile::Reset() {
+  if (IsOpen()) Close();
+  // Non-blocking open, so that a FIFO without a writer does not hang the run; reads block again.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) RaiseFor(errno, path_);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseFor(error, path_);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw EInOutError(io_error::kAccessDenied);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  Inputs().Add(device_, inode_);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBufferSize);
+  begin_ = end_ = 0;
+  atEnd_ = false;
+  afterCarriageReturn_ = false;
+}
+
+bool InTextFile::Fill() {
+  if (atEnd_ || !IsOpen()) return false;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.get(), kReadBufferSize);
+    if (got > 0) {
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      atEnd_ = true;
+      begin_ = end_ = 0;
+      return false;
+    }
+    if (errno != EINTR) RaiseFor(errno, path_);
+  }
+}
+
+void InTextFile::SkipLineFeedAfterCarriageReturn() {
+  if (!afterCarriageReturn_) return;
+  if (begin_ == end_ && !Fill()) return;
+  afterCarriageReturn_ = false;
+  if (buffer_[begin_] == kLineFeed) ++begin_;
+}
+
+bool InTextFile::Eof() {
+  SkipLineFeedAfterCarriageReturn();
+  if (begin_ == end_ && !Fill()) return true;
+  return buffer_[begin_] == kCtrlZ;
+}
+
+std::string_view InTextFile::ReadLine() { return ConsumeLine(true); }
+
+void InTextFile::SkipLine() { ConsumeLine(false); }
+
+std::string_view InTextFile::ConsumeLine(bool keep) {
+  SkipLineFeedAfterCarriageReturn();
+  bool pieced = false;  // the line spans buffer fills and is gathered in longLine_
+  longLine_.clear();
+  while (begin_ != end_ || Fill()) {
+    const char* start = buffer_.get() + begin_;
+    const std::size_t available = end_ - begin_;
+    const std::size_t length = ScanLineEnd(start, available);
+    if (length == available) {
+      if (keep) longLine_.append(start, length);
+      pieced = true;
+      begin_ = end_;
+      continue;
+    }
+    const char stop = start[length];
+    begin_ += length;
+    if (stop != kCtrlZ) {  // a Ctrl-Z stays unread: it ends the file
+      ++begin_;
+      afterCarriageReturn_ = stop == kCarriageReturn;
+    }
+    if (!pieced) return {start, length};
+    if (keep) longLine_.append(start, length);
+    break;
+  }
+  return longLine_;
+}
+
+void InTextFile::Close() {
+  if (!IsOpen()) return;
+  Inputs().Remove(device_, inode_);
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path_);
+}
+
+void InTextFile::CloseQuietly() noexcept {
+  if (!IsOpen()) return;
+  Inputs().Remove(device_, inode_);
+  ::close(std::exchange(fd_, -1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// OutTextFile
+
+OutTextFile::~OutTextFile() { CloseQuietly(); }
+
+void OutTextFile::Assign(std::string path) { path_ = std::move(path); }
+
+void OutTextFile::Rewrite() {
+  if (IsOpen()) Close();
+  // Opened without truncation: the file is emptied only once it is known not to be an input
+  // held open. Non-blocking, so that a FIFO without a reader fails instead of hanging.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        0666);
+  if (fd < 0) RaiseFor(errno, path_);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseFor(error, path_);
+  }
+  if (Inputs().Holds(info.st_dev, info.st_ino)) {
+    ::close(fd);
+    throw EInOutError(io_error::kSharingViolation);
+  }
+  if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseFor(error, path_);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBufferSize);
+  used_ = 0;
+}
+
+void OutTextFile::WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      RaiseFor(errno, path_);
+    }
+    if (written == 0) RaiseFor(ENOSPC, path_);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void OutTextFile::Flush() {
+  if (used_ == 0) return;
+  const std::size_t pending = std::exchange(used_, 0);
+  WriteAll(buffer_.get(), pending);
+}
+
+void OutTextFile::WriteLine(std::string_view line) {
+  if (!IsOpen()) throw EInOutError(103);  // "file not open", as the run time numbers it
+  if (used_ + line.size() + 2 > kWriteBufferSize) {
+    Flush();
+    if (line.size() + 2 > kWriteBufferSize) {
+      WriteAll(line.data(), line.size());
+      line = {};
+    }
+  }
+  if (!line.empty()) {
+    std::memcpy(buffer_.get() + used_, line.data(), line.size());
+    used_ += line.size();
+  }
+  buffer_[used_++] = kCarriageReturn;
+  buffer_[used_++] = kLineFeed;
+}
+
+void OutTextFile::Close() {
+  if (!IsOpen()) return;
+  try {
+    Flush();
+  } catch (...) {
+    ::close(std::exchange(fd_, -1));
+    throw;
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path_);
+}
+
+void OutTextFile::CloseQuietly() noexcept {
+  if (!IsOpen()) return;
+  try {
+    Flush();
+  } catch (...) {
+    used_ = 0;  // the file refuses more data; what was written stays
+  }
+  ::close(std::exchange(fd_, -1));
+}
+
+}  // namespace wayferry

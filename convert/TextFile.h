@@ -1,0 +1,97 @@
+// The text files of a conversion run: InTextFile reads lines, OutTextFile writes them.
+//
+// Reading: the file is read as bytes. A carriage return (13), a line feed (10) and the pair
+// CR LF each end one line; a Ctrl-Z (26) ends the file wherever it stands, and nothing behind it
+// is read; a last line without a line end is read like any other; lines are read whole,
+// whatever their length. Writing: each line is written as its bytes followed by CR LF, through a
+// large write buffer that reaches the file when full and on Close.
+//
+// Every operation raises EInOutError on failure, with the number of the condition:
+// 2 missing file, 3 missing folder in the path, 4 too many open files, 5 access denied (also a
+// directory, a read-only file or file system), 32 when the output is the file an open input
+// holds, otherwise the system's errno.
+//
+// Sharing: an open input allows other readers but no writer, so opening an output on a file that
+// an InTextFile of this process holds open (same device and inode, whatever path or link names
+// it) fails with 32 before anything is truncated. An output never truncates such a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace wayferry {
+
+class InTextFile {
+ public:
+  InTextFile() = default;
+  ~InTextFile();
+  InTextFile(const InTextFile&) = delete;
+  InTextFile& operator=(const InTextFile&) = delete;
+
+  void Assign(std::string path);
+  const std::string& Name() const { return path_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Opens the assigned file for reading from its first line (closing it first if open).
+  void Reset();
+  // True when no character is left or the next one is a Ctrl-Z.
+  bool Eof();
+  // Reads one line without its line end. The view stays valid until the next call on this file.
+  std::string_view ReadLine();
+  // Reads past one line without keeping it, however long it is.
+  void SkipLine();
+  void Close();
+  // Closes without raising; used on the way out of a failed run.
+  void CloseQuietly() noexcept;
+
+ private:
+  std::string_view ConsumeLine(bool keep);
+  bool Fill();  // reads more bytes into the buffer; false at the end of the file
+  void SkipLineFeedAfterCarriageReturn();
+
+  std::string path_;
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;  // next unread byte of the buffer
+  std::size_t end_ = 0;    // end of the valid bytes of the buffer
+  bool atEnd_ = false;     // the file has no more bytes to read
+  bool afterCarriageReturn_ = false;  // a CR ended the last line: an LF next belongs to it
+  std::string longLine_;              // a line that does not fit in the buffer
+};
+
+class OutTextFile {
+ public:
+  OutTextFile() = default;
+  ~OutTextFile();
+  OutTextFile(const OutTextFile&) = delete;
+  OutTextFile& operator=(const OutTextFile&) = delete;
+
+  void Assign(std::string path);
+  const std::string& Name() const { return path_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Creates the assigned file, or empties it if it exists.
+  void Rewrite();
+  // Writes the line and CR LF.
+  void WriteLine(std::string_view line);
+  // Flushes the buffer and closes the file.
+  void Close();
+  // Flushes what it can and closes without raising; used on the way out of a failed run.
+  void CloseQuietly() noexcept;
+
+ private:
+  void Flush();
+  void WriteAll(const char* data, std::size_t size);
+
+  std::string path_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace wayferry

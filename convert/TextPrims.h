@@ -1,0 +1,65 @@
+// Text primitives of the conversions.
+//
+// Texts are strings of 8-bit characters with 1-based positions; no character-set conversion takes
+// place, and nothing here depends on the process locale: the decimal point is always ".".
+// None of these raises an exception except IntValue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wayferry {
+
+// Position (from 1) of the first occurrence of sought in text, comparing bytes exactly;
+// 0 when it does not occur or when either text is empty.
+std::ptrdiff_t FindText(std::string_view sought, std::string_view text);
+
+// The part of text that begins at start (from 1) and is count characters long, cut back at the
+// end of the text. A start below 1 counts as 1 without shortening the count; an empty text, a
+// start beyond the last character or a count of 0 or less give the empty text.
+// The result views text.
+std::string_view CopyText(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count);
+
+// A real number read from text: leading blanks (space only), an optional sign, digits with at
+// most one ".", then optionally "E"/"e", an optional sign and at least one digit, and nothing
+// after. On success errorPos is 0 and the value is correctly rounded to a double (an exponent
+// beyond the double range gives an infinity or zero). On failure errorPos is the position (from 1)
+// of the offending character, or length + 1 when the text ends too early, and the value is the
+// mantissa digits read before it taken as one whole number, without point, exponent or sign
+// (0 when none was read): ".4x6" gives 4.
+double DecimalValue(std::string_view text, std::ptrdiff_t& errorPos);
+inline double DecimalValue(std::string_view text) {
+  std::ptrdiff_t errorPos = 0;
+  return DecimalValue(text, errorPos);
+}
+
+// The value in fixed-point notation with exactly `decimals` decimals (0 to 400), "." as decimal
+// point, at least one integer digit and no leading zeros; "-" in front of a negative value
+// unless it rounds to zero. The value is first taken to 18 significant decimal digits, and that
+// decimal is rounded half away from zero, so 0.0625 to 3 decimals is 0.063; digits beyond the
+// 18th print as 0. Infinities and not-a-number give "INF", "-INF" and "NAN".
+std::string FixedText(double value, int decimals);
+// Appends FixedText(value, decimals) to out, without a temporary string.
+void AppendFixedText(std::string& out, double value, int decimals);
+
+// A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping.
+std::string IntText(std::int32_t value);
+void AppendIntText(std::string& out, std::int32_t value);
+
+// The value taken as an unsigned 32-bit number in upper-case hexadecimal, filled with leading
+// zeros to at least `digits` characters and never cut: HexText(26, 1) is "1A", HexText(10, 2)
+// is "0A", HexText(256, 2) is "100".
+std::string HexText(std::uint32_t value, int digits);
+
+// The text without its trailing characters of codes 0 to 32. The result views text.
+std::string_view TrimRightText(std::string_view text);
+
+// A 32-bit signed integer: leading blanks (space only), an optional sign, then decimal digits to
+// the end of the text, or one to eight hexadecimal digits after "$", "x", "X", "0x" or "0X" (the
+// eight digits taken as an unsigned 32-bit pattern). Anything else, an empty text or a decimal
+// value outside the 32-bit signed range raises EConvertError with the message
+// "'TEXT' is not a valid integer value".
+std::int32_t IntValue(std::string_view text);
+
+}  // namespace wayferry
