@@ -10,8 +10,7 @@ namespace wayferry::cli {
 
 // args are the words after "convert". Returns the exit status: 0 when every input converted,
 // 1 when any failed (each failure reported on err), 2 on a usage error.
-int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
-                      std::ostream& err);
+int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 // The help text of the command, also part of "wayferry-cli --help".
 extern const std::string_view kConvertHelp;

@@ -1,6 +1,7 @@
 #include "Sentences.h"
 
 #include <algorithm>
+#include <array>
 
 #include "TextPrims.h"
 
@@ -56,7 +57,9 @@ struct CoordinateLine {
 };
 
 // Minutes as a fraction of the seconds text: seconds / 60.
-double MinutesOf(std::string_view seconds) { return DecimalValue(seconds) / 60.0; }
+double MinutesOf(std::string_view seconds) {
+  return DecimalValue(seconds) / 60.0;
+}
 
 // Appends the minutes fraction ".mmm": the three-decimal text of m without its first character.
 // `scratch` is reused from line to line.
@@ -171,18 +174,19 @@ class RouteFileConversion final : public LineConversion {
   }
 
  private:
-  // "0" and the four characters after the blank, as IntValue reads (and reports) them.
+  // "0" and the (at most four) characters after the blank, as IntValue reads and reports them.
   std::string_view LongitudeField(const CoordinateLine& line) {
-    longitudeField_.assign("0");
-    longitudeField_ += line.longitudeDdmm;
-    return longitudeField_;
+    longitudeField_[0] = '0';
+    const std::size_t length = std::min<std::size_t>(line.longitudeDdmm.size(), 4);
+    std::copy_n(line.longitudeDdmm.data(), length, longitudeField_.data() + 1);
+    return {longitudeField_.data(), length + 1};
   }
 
   RunClock* clock_ = nullptr;
   WaypointSentenceWriter writer_;
   double previousLatitude_ = 0.0;
   double previousLongitude_ = 0.0;
-  std::string longitudeField_;
+  std::array<char, 5> longitudeField_{};
 };
 
 }  // namespace

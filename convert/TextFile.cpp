@@ -102,9 +102,9 @@ std::size_t ScanLineEnd(const char* data, std::size_t size) {
   const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
   for (; i + 16 <= size; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-        _mm_cmpeq_epi8(chunk, ctrlZ));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                     _mm_cmpeq_epi8(chunk, ctrlZ));
     const int mask = _mm_movemask_epi8(hits);
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
@@ -121,9 +121,13 @@ std::size_t ScanLineEnd(const char* data, std::size_t size) {
 // ---------------------------------------------------------------------------------------------
 // InTextFile
 
-InTextFile::~InTextFile() { CloseQuietly(); }
+InTextFile::~InTextFile() {
+  CloseQuietly();
+}
 
-void InTextFile::Assign(std::string path) { path_ = std::move(path); }
+void InTextFile::Assign(std::string path) {
+  path_ = std::move(path);
+}
 
 void InTextFile::Reset() {
   if (IsOpen()) Close();
@@ -182,9 +186,13 @@ bool InTextFile::Eof() {
   return buffer_[begin_] == kCtrlZ;
 }
 
-std::string_view InTextFile::ReadLine() { return ConsumeLine(true); }
+std::string_view InTextFile::ReadLine() {
+  return ConsumeLine(true);
+}
 
-void InTextFile::SkipLine() { ConsumeLine(false); }
+void InTextFile::SkipLine() {
+  ConsumeLine(false);
+}
 
 std::string_view InTextFile::ConsumeLine(bool keep) {
   SkipLineFeedAfterCarriageReturn();
@@ -229,16 +237,20 @@ void InTextFile::CloseQuietly() noexcept {
 // ---------------------------------------------------------------------------------------------
 // OutTextFile
 
-OutTextFile::~OutTextFile() { CloseQuietly(); }
+OutTextFile::~OutTextFile() {
+  CloseQuietly();
+}
 
-void OutTextFile::Assign(std::string path) { path_ = std::move(path); }
+void OutTextFile::Assign(std::string path) {
+  path_ = std::move(path);
+}
 
 void OutTextFile::Rewrite() {
   if (IsOpen()) Close();
   // Opened without truncation: the file is emptied only once it is known not to be an input
   // held open. Non-blocking, so that a FIFO without a reader fails instead of hanging.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0666);
+  const int fd =
+      ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) RaiseFor(errno, path_);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {

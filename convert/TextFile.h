@@ -57,9 +57,9 @@ class InTextFile {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::unique_ptr<char[]> buffer_;
-  std::size_t begin_ = 0;  // next unread byte of the buffer
-  std::size_t end_ = 0;    // end of the valid bytes of the buffer
-  bool atEnd_ = false;     // the file has no more bytes to read
+  std::size_t begin_ = 0;             // next unread byte of the buffer
+  std::size_t end_ = 0;               // end of the valid bytes of the buffer
+  bool atEnd_ = false;                // the file has no more bytes to read
   bool afterCarriageReturn_ = false;  // a CR ended the last line: an LF next belongs to it
   std::string longLine_;              // a line that does not fit in the buffer
 };

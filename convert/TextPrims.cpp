@@ -2,19 +2,49 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Errors.h"
 
 namespace wayferry {
 
 std::ptrdiff_t FindText(std::string_view sought, std::string_view text) {
-  if (sought.empty() || text.empty()) return 0;
-  const auto at = text.find(sought);
-  return at == std::string_view::npos ? 0 : static_cast<std::ptrdiff_t>(at) + 1;
+  const std::size_t n = sought.size();
+  if (n == 0 || n > text.size()) return 0;
+  const char* data = text.data();
+  const std::size_t last = text.size() - n;  // the last place sought may begin
+  const auto matchesAt = [&](std::size_t at) {
+    return data[at] == sought[0] && data[at + n - 1] == sought[n - 1] &&
+           (n <= 2 || std::memcmp(data + at + 1, sought.data() + 1, n - 2) == 0);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen places at a time: candidates match the first and the last character of sought.
+  const __m128i first = _mm_set1_epi8(sought[0]);
+  const __m128i final = _mm_set1_epi8(sought[n - 1]);
+  for (; i + 16 <= last + 1; i += 16) {
+    const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i atFinal = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n - 1));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atFinal, final))));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (matchesAt(at)) return static_cast<std::ptrdiff_t>(at) + 1;
+    }
+  }
+#endif
+  for (; i <= last; ++i) {
+    if (matchesAt(i)) return static_cast<std::ptrdiff_t>(i) + 1;
+  }
+  return 0;
 }
 
 std::string_view CopyText(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
@@ -53,8 +83,6 @@ class DecimalDigits {
       if (digit != '0') sticky_ = true;
     }
   }
-  bool Empty() const { return count_ == 0; }
-
   // The value digits x 10^exponent10, correctly rounded.
   double Value(long long exponent10) const {
     if (count_ == 0) return 0.0;
@@ -71,7 +99,7 @@ class DecimalDigits {
     const long long magnitude = exponent10 + static_cast<long long>(count_);
     if (magnitude > 400) return std::numeric_limits<double>::infinity();
     if (magnitude < -400) return 0.0;
-    std::array<char, kMaxSignificantDigits + 32> text{};
+    std::array<char, kMaxSignificantDigits + 32> text;  // filled up to its end mark
     std::size_t length = count_;
     std::memcpy(text.data(), digits_.data(), count_);
     if (sticky_) {
@@ -89,14 +117,16 @@ class DecimalDigits {
   }
 
  private:
-  std::array<char, kMaxSignificantDigits> digits_{};
+  std::array<char, kMaxSignificantDigits> digits_;  // the first count_ are set
   std::size_t count_ = 0;
   std::size_t dropped_ = 0;
   bool sticky_ = false;
   std::uint64_t small_ = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -206,9 +236,75 @@ void RoundToDecimals(Decimal18& d, int decimals) {
   while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
 }
 
+// The common case in exact integer arithmetic: |value| = m x 2^-k with a 53-bit m and
+// 0 <= k <= 100, and a cut coarser than the 18th significant digit. Then the value scaled by
+// 10^decimals is q + r / 2^k, and the two roundings (to 18 significant digits, then half away
+// from zero) round up exactly when r / 2^k >= 1/2 - 1/2 x 10^-g, where 10^-g is the unit of the
+// 18th significant digit at that scale. Returns false, writing nothing, when it does not apply.
+bool AppendFixedTextExact(std::string& out, double value, int decimals) {
+  __extension__ typedef unsigned __int128 u128;  // GCC and Clang on 64-bit targets
+  static constexpr std::array<std::uint64_t, 19> kPow10 = {1ULL,
+                                                           10ULL,
+                                                           100ULL,
+                                                           1000ULL,
+                                                           10000ULL,
+                                                           100000ULL,
+                                                           1000000ULL,
+                                                           10000000ULL,
+                                                           100000000ULL,
+                                                           1000000000ULL,
+                                                           10000000000ULL,
+                                                           100000000000ULL,
+                                                           1000000000000ULL,
+                                                           10000000000000ULL,
+                                                           100000000000000ULL,
+                                                           1000000000000000ULL,
+                                                           10000000000000000ULL,
+                                                           100000000000000000ULL,
+                                                           1000000000000000000ULL};
+  if (decimals > 18) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biasedExponent == 0 || biasedExponent == 0x7FF) return false;  // zero, subnormal, inf, NaN
+  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const int k = 1075 - biasedExponent;
+  if (k < 0 || k > 100) return false;
+
+  const u128 scaled = static_cast<u128>(m) * kPow10[static_cast<std::size_t>(decimals)];
+  const u128 q = scaled >> k;
+  if (q >= kPow10[18]) return false;
+  int digits = 0;
+  while (digits < 18 && q >= kPow10[static_cast<std::size_t>(digits)]) ++digits;
+  const int g = 18 - digits;  // 18 when q is 0: the cut lies before the first digit
+  if (g <= 0 || k + (g * 3322 + 999) / 1000 > 126) return false;
+  bool up = false;
+  if (k > 0) {
+    const u128 r = scaled & ((static_cast<u128>(1) << k) - 1);
+    const u128 tenToG = kPow10[static_cast<std::size_t>(g)];
+    up = r * tenToG >= (static_cast<u128>(1) << (k - 1)) * (tenToG - 1);
+  }
+  const auto units = static_cast<std::uint64_t>(q) + (up ? 1 : 0);
+
+  char text[48];
+  char* end = text + sizeof text;
+  char* p = end;
+  std::uint64_t rest = units;
+  for (int i = 0; i < decimals; ++i, rest /= 10) *--p = static_cast<char>('0' + rest % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (units != 0 && (bits >> 63) != 0) *--p = '-';
+  out.append(p, end);
+  return true;
+}
+
 }  // namespace
 
-void AppendFixedText(std::string& out, double value, int decimals) {
+namespace detail {
+
+void AppendFixedTextByDigits(std::string& out, double value, int decimals) {
   if (std::isnan(value)) {
     out += "NAN";
     return;
@@ -223,16 +319,27 @@ void AppendFixedText(std::string& out, double value, int decimals) {
   const auto digitAt = [&d](int index) {  // index 0 is the first significant digit
     return index >= 0 && index < d.count ? d.digits[static_cast<std::size_t>(index)] : '0';
   };
-  if (d.count > 0 && d.negative) out += '-';
+  const int integerDigits = d.count == 0 || d.pointPos <= 0 ? 1 : d.pointPos;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(integerDigits + decimals + 2));
+  if (d.count > 0 && d.negative) text += '-';
   if (d.count == 0 || d.pointPos <= 0) {
-    out += '0';
+    text += '0';
   } else {
-    for (int i = 0; i < d.pointPos; ++i) out += digitAt(i);
+    for (int i = 0; i < d.pointPos; ++i) text += digitAt(i);
   }
   if (decimals > 0) {
-    out += '.';
-    for (int i = 0; i < decimals; ++i) out += digitAt(d.pointPos + i);
+    text += '.';
+    for (int i = 0; i < decimals; ++i) text += digitAt(d.pointPos + i);
   }
+  out += text;
+}
+
+}  // namespace detail
+
+void AppendFixedText(std::string& out, double value, int decimals) {
+  if (decimals >= 0 && AppendFixedTextExact(out, value, decimals)) return;
+  detail::AppendFixedTextByDigits(out, value, decimals);
 }
 
 std::string FixedText(double value, int decimals) {

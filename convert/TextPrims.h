@@ -43,6 +43,12 @@ std::string FixedText(double value, int decimals);
 // Appends FixedText(value, decimals) to out, without a temporary string.
 void AppendFixedText(std::string& out, double value, int decimals);
 
+namespace detail {
+// FixedText by way of the 18-digit decimal for every value. FixedText takes an exact integer
+// path for most values instead; the two agree, which the tests check.
+void AppendFixedTextByDigits(std::string& out, double value, int decimals);
+}  // namespace detail
+
 // A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping.
 std::string IntText(std::int32_t value);
 void AppendIntText(std::string& out, std::int32_t value);

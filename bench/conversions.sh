@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Times the file conversions of wayferry-cli on a 100 MB track log, each against a yardstick
+# measured in the same run on the same (cached) files:
+#   log2txt           against `wc -l` on the track log;
+#   txt2upt, txt2rte  against the write floor: writing a file of their output's size from
+#                     /dev/zero on the same disk.
+# Prints the best of N runs of each, their ratio, and the peak RSS of each conversion.
+#   bench/conversions.sh [SIZE_BYTES] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size=${1:-100000000}
+runs=${2:-5}
+
+scripts/setup-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=OFF -DWAYFERRY_TESTS=OFF \
+  -DWAYFERRY_BENCH=ON >/dev/null
+cmake --build build-bench -j"$(nproc)" --target wayferry-cli make_track_log >/dev/null
+cli=$PWD/build-bench/cli/wayferry-cli
+work=$PWD/build-bench/data
+mkdir -p "$work"
+log=$work/track.log
+if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
+  build-bench/bench/make_track_log "$size" "$log"
+fi
+
+# Microseconds of one run of a command.
+timed() { bash -c 'start=$(date +%s%N); "$@"; end=$(date +%s%N); echo $(( (end - start) / 1000 ))' _ "$@"; }
+
+# The best of $runs runs, in microseconds.
+best_micros() {
+  local best="" t
+  for _ in $(seq "$runs"); do
+    t=$(timed "$@" 2>/dev/null | tail -n 1)
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# Peak resident set size of one run, in KiB.
+peak_rss() {
+  /usr/bin/time -o "$work/rss" -f '%M' "$@" >/dev/null 2>&1
+  tail -n 1 "$work/rss"
+}
+
+cat "$log" >/dev/null  # into the page cache
+printf 'input: %s (%s bytes)\n' "$log" "$(stat -c %s "$log")"
+
+wc_time=$(best_micros wc -l "$log")
+cli_time=$(best_micros "$cli" convert log2txt "$log" -o "$work/track.TXT")
+cli_rss=$(peak_rss "$cli" convert log2txt "$log" -o "$work/track.TXT")
+awk -v c="$cli_time" -v w="$wc_time" -v r="$cli_rss" -v s="$(stat -c %s "$log")" 'BEGIN {
+  printf "log2txt  %8.3f s   wc -l %8.3f s   ratio %5.2f   peak RSS %6.1f MB   (%.2f GB/s)\n",
+         c / 1e6, w / 1e6, c / w, r / 1024, s / (c * 1e3) }'
+
+cat "$work/track.TXT" >/dev/null
+for kind in txt2upt txt2rte; do
+  out=$work/track.$kind
+  t=$(best_micros "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
+  rss=$(peak_rss "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
+  out_size=$(stat -c %s "$out")
+  floor=$(best_micros bash -c "head -c $out_size /dev/zero > '$work/floor.bin'")
+  awk -v k="$kind" -v c="$t" -v f="$floor" -v r="$rss" -v s="$out_size" 'BEGIN {
+    printf "%s  %8.3f s   write floor %8.3f s   ratio %5.2f   peak RSS %6.1f MB   (output %d bytes)\n",
+           k, c / 1e6, f / 1e6, c / f, r / 1024, s }'
+done
+rm -f "$work/floor.bin" "$work/rss"

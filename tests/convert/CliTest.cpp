@@ -1,0 +1,170 @@
+// wayferry-cli convert, run as a separate process: exit status, standard output, standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::CrLfLines;
+using test::DataPath;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs wayferry-cli with the arguments in `folder`.
+CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder) {
+  const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::vector<char*> argv{const_cast<char*>(WAYFERRY_CLI)};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(WAYFERRY_CLI, argv.data());
+    ::_exit(127);
+  }
+  CliResult result;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadFile(outPath).value_or("");
+  result.err = ReadFile(errPath).value_or("");
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return result;
+}
+
+TEST(Cli, ConvertsEachInputAndPrintsItsOutput) {
+  TempDir dir;
+  std::filesystem::copy_file(DataPath("waypoints.upt"), dir / "waypoints.upt");
+  std::filesystem::copy_file(DataPath("track.log"), dir / "track.log");
+  const auto result =
+      RunCli({"convert", "upt2txt", "waypoints.upt", "missing.upt", "track.log"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "waypoints.TXT\ntrack.TXT\n");
+  EXPECT_EQ(result.err, "wayferry-cli: missing.upt: File not found.\n");
+  EXPECT_EQ(ReadFile(dir / "waypoints.TXT"), ReadFile(DataPath("waypoints.expected.TXT")));
+  // Kind upt2txt on a track log: the same line conversion as log2txt.
+  EXPECT_EQ(ReadFile(dir / "track.TXT"), ReadFile(DataPath("track.expected.TXT")));
+
+  const auto all =
+      RunCli({"convert", "rte2txt", dir / "waypoints.upt", "-o", "routes out.txt"}, dir);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "routes out.txt\n");
+  EXPECT_TRUE(all.err.empty());
+  EXPECT_TRUE(test::Exists(dir / "routes out.txt"));
+}
+
+TEST(Cli, LetterAndDateFixTheGeneratedNames) {
+  TempDir dir;
+  WriteFile(dir / "trip.txt", CrLfLines({"320327.360000 351220.700000", "32041.500000 35130.000000",
+                                         "320410.200000 351330.600000"}));
+  const auto result =
+      RunCli({"convert", "txt2rte", "--letter", "K", "--date=12/15/26", "trip.txt"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "trip.RTE\n");
+  EXPECT_EQ(ReadFile(dir / "trip.RTE"),
+            CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                       "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28",
+                       "$PMGNWPL,3204.170,N,03513.510,E,0000,M,K0002,,a*2E",
+                       "$PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*40",
+                       "$PMGNRTE,2,2,c,1,Route 1 12/15/26,K0002,a,,a*0B", "$PMGNCMD,END*3D"}));
+
+  // Without --letter the letter is drawn: still one capital letter on every name.
+  const auto drawn = RunCli({"convert", "txt2upt", "trip.txt"}, dir);
+  EXPECT_EQ(drawn.status, 0);
+  const auto upt = ReadFile(dir / "trip.UPT").value_or("");
+  ASSERT_GT(upt.size(), 45u);
+  const char letter = upt[upt.find(",M,") + 3];
+  EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << upt;
+}
+
+TEST(Cli, FailuresCarryTheErrorBoxMessage) {
+  TempDir dir;
+  WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n32x327.360000 351220.700000\r\n");
+  const std::string before = ReadFile(dir / "trip.TXT").value();
+  struct Row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Row rows[] = {
+      {{"convert", "upt2txt", "trip.TXT"}, "wayferry-cli: trip.TXT: I/O error 32.\n"},
+      {{"convert", "log2txt", "trip.TXT", "-o", "/dev/full"},
+       "wayferry-cli: trip.TXT: I/O error 28.\n"},
+      {{"convert", "log2txt", "no/such/trip.log"},
+       "wayferry-cli: no/such/trip.log: Invalid filename.\n"},
+      {{"convert", "txt2rte", "trip.TXT"},
+       "wayferry-cli: trip.TXT: '32x3' is not a valid integer value.\n"},
+  };
+  for (const auto& row : rows) {
+    const auto result = RunCli(row.args, dir);
+    EXPECT_EQ(result.status, 1) << row.args[1];
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadFile(dir / "trip.TXT"), before) << "input changed by " << row.args[1];
+  }
+}
+
+TEST(Cli, UsageErrorsExitWithTwo) {
+  TempDir dir;
+  WriteFile(dir / "a.upt", "");
+  const std::vector<std::vector<std::string>> rows = {
+      {},
+      {"frobnicate"},
+      {"convert"},
+      {"convert", "upt2gpx", "a.upt"},
+      {"convert", "upt2txt"},
+      {"convert", "upt2txt", "a.upt", "a.upt", "-o", "x.TXT"},
+      {"convert", "upt2txt", "a.upt", "-o"},
+      {"convert", "upt2txt", "a.upt", "--letter", "k"},
+      {"convert", "upt2txt", "a.upt", "--letter", "KK"},
+      {"convert", "upt2txt", "a.upt", "--verbose"},
+  };
+  for (const auto& args : rows) {
+    const auto result = RunCli(args, dir);
+    std::string joined;
+    for (const auto& arg : args) joined += arg + " ";
+    EXPECT_EQ(result.status, 2) << joined;
+    EXPECT_NE(result.err.find("wayferry-cli"), std::string::npos) << joined;
+    EXPECT_EQ(result.out, "") << joined;
+  }
+  EXPECT_FALSE(test::Exists(dir / "a.TXT"));  // nothing was converted
+}
+
+TEST(Cli, HelpAndOddPaths) {
+  TempDir dir;
+  const auto help = RunCli({"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"upt2txt", "rte2txt", "log2txt", "txt2upt", "txt2rte", "--letter",
+                           "--date", "-o", "Exit status"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  // A name that begins with a dash, after "--"; a name with blanks and non-ASCII bytes.
+  WriteFile(dir / "-trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*00\r\n");
+  WriteFile(dir / "r\xe9sum\xe9 trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*00\r\n");
+  const auto result =
+      RunCli({"convert", "upt2txt", "--", "-trip.upt", "r\xe9sum\xe9 trip.upt"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "-trip.TXT\nr\xe9sum\xe9 trip.TXT\n");
+  EXPECT_EQ(ReadFile(dir / "-trip.TXT"), "320327.360000 351220.700000\r\n");
+  EXPECT_EQ(ReadFile(dir / "r\xe9sum\xe9 trip.TXT"), "320327.360000 351220.700000\r\n");
+}
+
+}  // namespace
+}  // namespace wayferry

@@ -1,0 +1,257 @@
+#include "ConversionRun.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <functional>
+
+#include "Errors.h"
+#include "TestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::DataPath;
+using test::Exists;
+using test::ReadFile;
+using test::RunHarness;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(OutputName, ReplacesAThreeLetterExtensionOfTheFileName) {
+  struct Row {
+    std::string chosen, extension, expected;
+  };
+  const Row rows[] = {
+      {"/gps/trip.upt", ".TXT", "/gps/trip.TXT"},
+      {"/gps/trip.log", ".TXT", "/gps/trip.TXT"},
+      {"/gps/trip.txt", ".RTE", "/gps/trip.RTE"},
+      {"/gps/trip.TXT", ".UPT", "/gps/trip.UPT"},
+      {"/gps/trip.2005.upt", ".TXT", "/gps/trip.2005.upt.TXT"},  // only the first dot counts
+      {"/gps/trip.gpx4", ".TXT", "/gps/trip.gpx4.TXT"},
+      {"/gps/trip.up", ".TXT", "/gps/trip.up.TXT"},
+      {"/gps/trip", ".TXT", "/gps/trip.TXT"},
+      {"trip.upt", ".TXT", "trip.TXT"},
+      // A dot in a folder name never counts.
+      {"/gps/My.GPS/trip.upt", ".TXT", "/gps/My.GPS/trip.TXT"},
+      {"/gps/GPS.d/x", ".TXT", "/gps/GPS.d/x.TXT"},
+      {"/gps/a.b/trip", ".TXT", "/gps/a.b/trip.TXT"},
+      {"/gps/.upt", ".TXT", "/gps/.TXT"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(OutputName(row.chosen, row.extension), row.expected) << row.chosen;
+  }
+}
+
+TEST(FilterText, OneEntryPerKind) {
+  EXPECT_EQ(FilterText(ConversionKind::kWaypointsToText), "Waypoint files (*.upt)|*.UPT");
+  EXPECT_EQ(FilterText(ConversionKind::kTextToWaypoints), "Text files (*.txt)|*.TXT");
+  EXPECT_EQ(FilterText(ConversionKind::kRoutesToText), "Route files (*.rte)|*.RTE");
+  EXPECT_EQ(FilterText(ConversionKind::kTextToRoutes), "Text files (*.txt)|*.TXT");
+  EXPECT_EQ(FilterText(ConversionKind::kTracksToText), "Track files (*.log)|*.LOG");
+}
+
+// The three receiver files convert to coordinate text byte for byte: well-formed and malformed
+// sentences, skipped lines, southern and western positions, longitudes of 100 degrees and more,
+// two and four decimals of minutes, and CR, LF, CR LF and Ctrl-Z line ends.
+TEST(ConversionRun, ReceiverFilesToCoordinateTextGolden) {
+  struct Row {
+    ConversionKind kind;
+    std::string input, expected;
+  };
+  const Row rows[] = {
+      {ConversionKind::kWaypointsToText, "waypoints.upt", "waypoints.expected.TXT"},
+      {ConversionKind::kRoutesToText, "route.rte", "route.expected.TXT"},
+      {ConversionKind::kTracksToText, "track.log", "track.expected.TXT"},
+  };
+  TempDir dir;
+  for (const auto& row : rows) {
+    std::filesystem::copy_file(DataPath(row.input), dir / row.input);
+    RunHarness harness;
+    const auto output = harness.Convert(row.kind, dir / row.input);
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(*output, OutputName(dir / row.input, ".TXT"));
+    EXPECT_EQ(ReadFile(*output), ReadFile(DataPath(row.expected))) << row.input;
+    EXPECT_EQ(ReadFile(dir / row.input), ReadFile(DataPath(row.input))) << "input changed";
+    EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
+  }
+}
+
+TEST(ConversionRun, EchoesEveryLineReadAndEveryLineWritten) {
+  TempDir dir;
+  WriteFile(dir / "r.rte",
+            "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n"
+            "$PMGNRTE,1,1,c,1,Route 1 x,A0000,a,,a*00\r\n"
+            "$PMGNCMD,END*3D\r\n");
+  RunHarness harness;
+  harness.listBox3.lines = {"Explorist Route", "to Turbo CD"};  // the hover caption
+  ASSERT_TRUE(harness.Convert(ConversionKind::kRoutesToText, dir / "r.rte"));
+  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Route files (*.rte)|*.RTE"});
+  EXPECT_EQ(
+      harness.listBox1.lines,
+      (std::vector<std::string>{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B",
+                                "$PMGNRTE,1,1,c,1,Route 1 x,A0000,a,,a*00", "$PMGNCMD,END*3D"}));
+  EXPECT_EQ(harness.listBox2.lines, std::vector<std::string>{"320327.360000 351220.700000"});
+  EXPECT_EQ(harness.listBox3.lines,
+            (std::vector<std::string>{"Explorist Route", "to Turbo CD", "Convertion Completed."}));
+
+  // A second run clears both echo lists again but never the status panel.
+  WriteFile(dir / "w.upt", "\r\n");
+  ASSERT_TRUE(harness.Convert(ConversionKind::kWaypointsToText, dir / "w.upt"));
+  EXPECT_EQ(harness.listBox1.lines, std::vector<std::string>{""});
+  EXPECT_EQ(harness.listBox2.lines, std::vector<std::string>{"0.000000 0.000000"});
+  EXPECT_EQ(harness.listBox3.lines.size(), 4u);
+  EXPECT_EQ(harness.listBox1.clears, 2);
+}
+
+TEST(ConversionRun, CancelChangesNothing) {
+  TempDir dir;
+  RunHarness harness;
+  harness.listBox1.lines = {"kept"};
+  harness.listBox2.lines = {"kept too"};
+  harness.listBox3.lines = {"HELP"};
+  harness.chooser.answer.reset();
+  EXPECT_FALSE(harness.run.Run(ConversionKind::kTracksToText).has_value());
+  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Track files (*.log)|*.LOG"});
+  EXPECT_EQ(harness.listBox1.lines, std::vector<std::string>{"kept"});
+  EXPECT_EQ(harness.listBox2.lines, std::vector<std::string>{"kept too"});
+  EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"HELP"});
+  EXPECT_EQ(harness.listBox1.clears, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(ConversionRun, EmptyOrSkippedOnlyInputGivesAnEmptyOutput) {
+  TempDir dir;
+  for (const std::string& content :
+       {std::string(), std::string("$PMGNCMD,END*3D\r\n"), std::string("\x1a")}) {
+    WriteFile(dir / "e.upt", content);
+    WriteFile(dir / "e.TXT", "an older output that is replaced\r\n");
+    RunHarness harness;
+    ASSERT_TRUE(harness.Convert(ConversionKind::kWaypointsToText, dir / "e.upt"));
+    EXPECT_EQ(ReadFile(dir / "e.TXT"), "");
+    EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
+  }
+}
+
+// The error box text of the failure a run raises, or "" when it completes.
+std::string FailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return ErrorBoxText(error.Message());
+  }
+  return "";
+}
+
+// Runs the action in a child process (unprivileged when `dropPrivileges` and running as root, and
+// with at most `openFileLimit` open files when given) and returns its FailureOf text.
+std::string FailureInChild(const std::function<void()>& action, bool dropPrivileges,
+                           rlim_t openFileLimit = 0) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (dropPrivileges && ::geteuid() == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    }
+    if (openFileLimit != 0) {
+      const rlimit limit{openFileLimit, openFileLimit};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const std::string text = FailureOf(action);
+    if (::write(pipeEnds[1], text.data(), text.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, got);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
+  return text;
+}
+
+TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
+  TempDir dir;
+  const std::string waypoint = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n";
+  WriteFile(dir / "trip.upt", waypoint);
+  WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n");
+  std::filesystem::create_directory(dir.Path() / "folder.TXT");
+  WriteFile(dir / "folder.upt", waypoint);
+  const auto convert = [&](ConversionKind kind, const std::string& input,
+                           std::optional<std::string> output = std::nullopt) {
+    return [&dir, kind, input, output] {
+      RunHarness harness;
+      harness.chooser.answer = dir / input;
+      harness.run.Run(kind, output);
+    };
+  };
+
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "missing.upt")), "File not found.");
+  EXPECT_FALSE(Exists(dir / "missing.TXT"));
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kTextToRoutes, "missing.txt")), "File not found.");
+  EXPECT_FALSE(Exists(dir / "missing.RTE"));
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kTracksToText, "nowhere/trip.log")),
+            "Invalid filename.");
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "folder.upt")),
+            "File access denied.");  // the output name is a folder
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "trip.upt", "/dev/full")),
+            "I/O error 28.");
+
+  // The input chosen is the output's own file: refused before anything is written.
+  const auto before = ReadFile(dir / "trip.TXT");
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "trip.TXT")), "I/O error 32.");
+  EXPECT_EQ(ReadFile(dir / "trip.TXT"), before);
+  std::filesystem::create_symlink(dir / "trip.TXT", dir / "alias.upt");
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "alias.upt", dir / "trip.TXT")),
+            "I/O error 32.");
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kTextToWaypoints, "trip.TXT", dir / "alias.upt")),
+            "I/O error 32.");
+  EXPECT_EQ(ReadFile(dir / "trip.TXT"), before);
+
+  // A read-only output file is not replaced.
+  WriteFile(dir / "locked.TXT", "keep me\r\n");
+  std::filesystem::permissions(dir / "locked.TXT", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+  WriteFile(dir / "locked.upt", waypoint);
+  std::filesystem::permissions(dir / "locked.upt", std::filesystem::perms::all);
+  EXPECT_EQ(FailureInChild(convert(ConversionKind::kWaypointsToText, "locked.upt"), true),
+            "File access denied.");
+  EXPECT_EQ(ReadFile(dir / "locked.TXT"), "keep me\r\n");
+
+  // Too many open files: the input opens, the output does not.
+  const int firstFree = ::dup(0);
+  ::close(firstFree);
+  EXPECT_EQ(FailureInChild(convert(ConversionKind::kWaypointsToText, "trip.upt"), false,
+                           static_cast<rlim_t>(firstFree) + 1),
+            "Too many open files.");
+}
+
+// A failing run closes what it opened: the lines written so far are in the output, and the
+// next run may open the same files at once.
+TEST(ConversionRun, AFailedRunClosesItsFiles) {
+  TempDir dir;
+  WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n\r\n");
+  RunHarness harness;
+  EXPECT_EQ(FailureOf([&] { harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt"); }),
+            "'' is not a valid integer value.");
+  EXPECT_EQ(harness.listBox1.lines.size(), 3u);  // the failing line is echoed
+  EXPECT_EQ(harness.listBox2.lines.size(), 2u);
+  EXPECT_TRUE(harness.listBox3.lines.empty());
+  EXPECT_EQ(ReadFile(dir / "t.RTE"),
+            "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D\r\n"
+            "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28\r\n");
+
+  WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n");
+  ASSERT_TRUE(harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt"));
+  EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
+}
+
+}  // namespace
+}  // namespace wayferry

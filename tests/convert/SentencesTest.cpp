@@ -1,0 +1,337 @@
+// Coordinate text to the receiver's waypoint and route files. Expected sentences carry their
+// NMEA checksums as an independent calculation gave them.
+#include "Sentences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <sstream>
+
+#include "ConversionRun.h"
+#include "Errors.h"
+#include "TestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::CrLfLines;
+using test::ReadFile;
+using test::RunHarness;
+using test::TempDir;
+using test::WriteFile;
+
+// Converts the coordinate text with letter K and date 12/15/26; the output file's content.
+std::string ConvertText(ConversionKind kind, const std::string& text, RunHarness& harness,
+                        TempDir& dir) {
+  WriteFile(dir / "in.txt", text);
+  const auto output = harness.Convert(kind, dir / "in.txt");
+  return output ? ReadFile(*output).value_or("<no output>") : "<cancelled>";
+}
+
+std::string ConvertText(ConversionKind kind, const std::string& text) {
+  TempDir dir;
+  RunHarness harness;
+  return ConvertText(kind, text, harness, dir);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "text does not end with CR LF";
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& sentence) {
+  std::vector<std::string> fields;
+  std::stringstream in(sentence.substr(0, sentence.find('*')));
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!sentence.empty() && sentence[sentence.find('*') - 1] == ',') fields.emplace_back();
+  return fields;
+}
+
+// True when the two digits after "*" are the exclusive-or of the characters between "$" and "*".
+bool ChecksumHolds(const std::string& sentence) {
+  const auto star = sentence.rfind('*');
+  if (sentence.empty() || sentence[0] != '$' || star == std::string::npos) return false;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+  char expected[3];
+  std::snprintf(expected, sizeof expected, "%02X", sum);
+  return sentence.substr(star + 1) == expected;
+}
+
+TEST(WaypointFile, ThreePointExample) {
+  RunHarness harness;
+  TempDir dir;
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints,
+                        CrLfLines({"320327.360000 351220.700000", "32041.500000 35130.000000",
+                                   "320410.200000 351330.600000"}),
+                        harness, dir),
+            CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                       "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28",
+                       "$PMGNWPL,3204.170,N,03513.510,E,0000,M,K0002,,a*2E", "$PMGNCMD,END*3D"}));
+  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Text files (*.txt)|*.TXT"});
+  EXPECT_EQ(harness.listBox1.lines.size(), 3u);
+  EXPECT_EQ(harness.listBox2.lines.size(), 3u);  // the terminator is not echoed
+  EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
+}
+
+// Lines the text-to-device kinds take at fixed places whatever they hold.
+TEST(WaypointFile, MalformedLinesGiveDeterministicSentences) {
+  struct Row {
+    const char* name;
+    std::string line, sentence;  // the sentence as the line's waypoint number 0
+  };
+  const Row rows[] = {
+      {"no blank", "320327.360000", "$PMGNWPL,3203.000,N,03203.456,E,0000,M,K0000,,a*28"},
+      {"two blanks", "320327.360000  351220.700000",
+       "$PMGNWPL,3203.456,N,0 351.678,E,0000,M,K0000,,a*34"},
+      {"control characters after the seconds", "320327.360000 351220.700000\t \x01",
+       "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D"},
+      {"seconds of 60 and more are not folded", "320360.000000 351299.000000",
+       "$PMGNWPL,3203.000,N,03512.650,E,0000,M,K0000,,a*2B"},
+      {"seconds just below a minute", "320359.980000 351259.940000",
+       "$PMGNWPL,3203.000,N,03512.999,E,0000,M,K0000,,a*21"},
+      {"negative seconds", "3203-27.360000 351220.700000",
+       "$PMGNWPL,32030.45,N,03512.345,E,0000,M,K0000,,a*2B"},
+      {"seconds with a leading zero", "320401.500000 351300.000000",
+       "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0000,,a*29"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, row.line + "\r\n"),
+              CrLfLines({row.sentence, "$PMGNCMD,END*3D"}))
+        << row.name;
+  }
+  // An empty line still uses up a waypoint number.
+  EXPECT_EQ(
+      ConvertText(ConversionKind::kTextToWaypoints,
+                  CrLfLines({"320327.360000 351220.700000", "320327.360000 351220.700000", ""})),
+      CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                 "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0001,,a*2C",
+                 "$PMGNWPL,.000,N,0.000,E,0000,M,K0002,,a*2D", "$PMGNCMD,END*3D"}));
+  // Nothing to convert: the terminator alone.
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, ""), CrLfLines({"$PMGNCMD,END*3D"}));
+}
+
+TEST(WaypointNames, ZeroPaddingChangesAtPowersOfTen) {
+  const std::pair<std::int64_t, const char*> rows[] = {
+      {0, "K0000"},   {9, "K0009"},   {10, "K0010"},   {99, "K0099"},
+      {100, "K0100"}, {999, "K0999"}, {1000, "K1000"}, {10000, "K10000"},
+  };
+  for (const auto& [number, name] : rows) {
+    std::string text;
+    AppendWaypointName(text, 'K', number);
+    EXPECT_EQ(text, name);
+  }
+  // The same names in a whole file of 10001 lines, each sentence with its own checksum.
+  std::string input;
+  for (int i = 0; i <= 10000; ++i) input += "320327.360000 351220.700000\r\n";
+  const auto lines = SplitCrLf(ConvertText(ConversionKind::kTextToWaypoints, input));
+  ASSERT_EQ(lines.size(), 10002u);
+  for (const auto& [number, name] : rows) {
+    EXPECT_EQ(Fields(lines[static_cast<std::size_t>(number)])[7], name);
+  }
+  EXPECT_EQ(lines[10000], "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K10000,,a*1C");
+  for (const auto& line : lines) ASSERT_TRUE(ChecksumHolds(line)) << line;
+}
+
+TEST(RouteFile, ThreePointExample) {
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToRoutes,
+                        CrLfLines({"320327.360000 351220.700000", "32041.500000 35130.000000",
+                                   "320410.200000 351330.600000"})),
+            CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                       "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28",
+                       "$PMGNWPL,3204.170,N,03513.510,E,0000,M,K0002,,a*2E",
+                       "$PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*40",
+                       "$PMGNRTE,2,2,c,1,Route 1 12/15/26,K0002,a,,a*0B", "$PMGNCMD,END*3D"}));
+}
+
+// Route sentence r chains the waypoints 2r - 2 and 2r - 1; routes hold at most 21 sentences.
+TEST(RouteFile, RoutesOfAtMostTwentyOneSentences) {
+  struct Row {
+    int waypoints;
+    std::vector<int> sentencesPerRoute;
+  };
+  const Row rows[] = {
+      {1, {1}}, {2, {1}}, {3, {2}}, {42, {21}}, {43, {21, 1}}, {44, {21, 1}}, {100, {21, 21, 8}},
+  };
+  for (const auto& row : rows) {
+    std::string input;
+    for (int i = 0; i < row.waypoints; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%04d27.360000 351220.700000\r\n", 3000 + i);
+      input += line;
+    }
+    const auto lines = SplitCrLf(ConvertText(ConversionKind::kTextToRoutes, input));
+    int total = 0;
+    for (int count : row.sentencesPerRoute) total += count;
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(row.waypoints + total + 1));
+    EXPECT_EQ(lines.back(), "$PMGNCMD,END*3D");
+
+    std::size_t at = static_cast<std::size_t>(row.waypoints);
+    int waypoint = 0;
+    for (std::size_t route = 1; route <= row.sentencesPerRoute.size(); ++route) {
+      const int count = row.sentencesPerRoute[route - 1];
+      for (int number = 1; number <= count; ++number, ++at, waypoint += 2) {
+        const std::string& sentence = lines[at];
+        SCOPED_TRACE(std::to_string(row.waypoints) + " waypoints: " + sentence);
+        EXPECT_TRUE(ChecksumHolds(sentence));
+        const auto fields = Fields(sentence);
+        ASSERT_EQ(fields.size(), 10u);
+        EXPECT_EQ(fields[0], "$PMGNRTE");
+        EXPECT_EQ(fields[1], std::to_string(count));
+        EXPECT_EQ(fields[2], std::to_string(number));
+        EXPECT_EQ(fields[3], "c");
+        EXPECT_EQ(fields[4], std::to_string(route));
+        EXPECT_EQ(fields[5], "Route " + std::to_string(route) + " 12/15/26");
+        char first[16], second[16];
+        std::snprintf(first, sizeof first, "K%04d", waypoint);
+        std::snprintf(second, sizeof second, "K%04d", waypoint + 1);
+        EXPECT_EQ(fields[6], first);
+        EXPECT_EQ(fields[8], waypoint + 1 < row.waypoints ? second : "");
+        EXPECT_EQ(fields[7], "a");
+        EXPECT_EQ(fields[9], "a");
+      }
+    }
+    if (row.waypoints == 1) {
+      EXPECT_EQ(lines[1], "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09");
+    }
+    if (row.waypoints == 2) {
+      EXPECT_EQ(lines[2], "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*43");
+    }
+    if (row.waypoints == 43) {
+      EXPECT_EQ(lines[43 + 21], "$PMGNRTE,1,1,c,2,Route 2 12/15/26,K0042,a,,a*0F");
+    }
+    if (row.waypoints == 100) {
+      EXPECT_EQ(lines[100 + 49], "$PMGNRTE,8,8,c,3,Route 3 12/15/26,K0098,a,K0099,a*43");
+    }
+  }
+}
+
+TEST(RouteFile, EmptyInputWritesTheTerminatorAlone) {
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToRoutes, ""), CrLfLines({"$PMGNCMD,END*3D"}));
+}
+
+// A point equal to the one before moves a thousandth of a minute east; the comparison is with
+// the moved value, so a third equal point stays.
+TEST(RouteFile, DuplicateNudge) {
+  const std::string point = "320327.360000 351220.700000";
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToRoutes, CrLfLines({point, point, point, point})),
+            CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                       "$PMGNWPL,3203.456,N,03512.346,E,0000,M,K0001,,a*2F",
+                       "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0002,,a*2F",
+                       "$PMGNWPL,3203.456,N,03512.346,E,0000,M,K0003,,a*2D",
+                       "$PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*40",
+                       "$PMGNRTE,2,2,c,1,Route 1 12/15/26,K0002,a,K0003,a*43", "$PMGNCMD,END*3D"}));
+  // A first point at 0, 0 equals the starting values and moves too.
+  const auto origin = SplitCrLf(
+      ConvertText(ConversionKind::kTextToRoutes, CrLfLines({"00000.000000 00000.000000"})));
+  ASSERT_FALSE(origin.empty());
+  EXPECT_EQ(origin[0], "$PMGNWPL,0000.000,N,00000.001,E,0000,M,K0000,,a*2E");
+  // The waypoint file keeps duplicates as they are.
+  const auto plain =
+      SplitCrLf(ConvertText(ConversionKind::kTextToWaypoints, CrLfLines({point, point})));
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(Fields(plain[1])[3], "03512.345");
+}
+
+TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
+  struct Row {
+    const char* name;
+    std::string badLine, message;
+  };
+  const Row rows[] = {
+      {"letter in the latitude", "32a327.360000 351220.700000",
+       "'32a3' is not a valid integer value."},
+      {"point in the longitude", "320327.360000 35.220.700000",
+       "'035.2' is not a valid integer value."},
+      {"two blanks", "320327.360000  351220.700000", "'0 351' is not a valid integer value."},
+      {"empty line", "", "'' is not a valid integer value."},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    RunHarness harness;
+    WriteFile(dir / "in.txt", CrLfLines({"320327.360000 351220.700000", "32041.500000 35130.000000",
+                                         row.badLine, "320410.200000 351330.600000"}));
+    try {
+      harness.Convert(ConversionKind::kTextToRoutes, dir / "in.txt");
+      ADD_FAILURE() << row.name << ": completed";
+    } catch (const EConvertError& error) {
+      EXPECT_EQ(ErrorBoxText(error.Message()), row.message) << row.name;
+    }
+    // The sentences before the line are written; no route sentence, terminator or completion.
+    EXPECT_EQ(ReadFile(dir / "in.RTE"),
+              CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
+                         "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28"}))
+        << row.name;
+    EXPECT_EQ(harness.listBox1.lines.size(), 3u) << row.name;
+    EXPECT_EQ(harness.listBox2.lines.size(), 2u) << row.name;
+    EXPECT_TRUE(harness.listBox3.lines.empty()) << row.name;
+  }
+}
+
+TEST(RouteFile, DateTextLosesCommasAndStars) {
+  TempDir dir;
+  RunHarness harness;
+  harness.clock = test::FixedClock('K', "15.12.2026, Tue*");
+  const auto lines = SplitCrLf(ConvertText(
+      ConversionKind::kTextToRoutes, CrLfLines({"320327.360000 351220.700000"}), harness, dir));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "$PMGNRTE,1,1,c,1,Route 1 15.12.2026 Tue,K0000,a,,a*6F");
+}
+
+TEST(NameLetter, OneStepOfTheGeneratorFromTheTimeOfDay) {
+  const std::pair<std::uint32_t, char> rows[] = {
+      {0, 'A'}, {1, 'A'}, {1000, 'J'}, {12345678, 'Q'}, {43200000, 'J'}, {86399999, 'S'},
+  };
+  for (const auto& [milliseconds, letter] : rows) {
+    EXPECT_EQ(NameLetterFromTime(milliseconds), letter) << milliseconds;
+  }
+}
+
+// Northern, eastern points below 100 degrees of longitude survive the way to coordinate text and
+// back to the thousandth of a minute, in waypoint files and in route files.
+TEST(RoundTrip, PositionsSurviveToTheThousandthOfAMinute) {
+  std::mt19937 random(20261215);
+  const auto pick = [&random](unsigned below) { return static_cast<unsigned>(random() % below); };
+  std::vector<std::pair<std::string, std::string>> points;  // DDMM.mmm, DDDMM.mmm
+  for (int i = 0; i < 2000; ++i) {
+    char latitude[16], longitude[16];
+    std::snprintf(latitude, sizeof latitude, "%02u%02u.%03u", pick(90), pick(60), pick(1000));
+    std::snprintf(longitude, sizeof longitude, "%03u%02u.%03u", pick(100), pick(60), pick(1000));
+    points.emplace_back(latitude, longitude);
+  }
+  points.emplace_back("0000.000", "00000.000");
+  points.emplace_back("8959.999", "09959.999");
+
+  for (const auto& [deviceKind, textKind, extension] :
+       {std::tuple{ConversionKind::kWaypointsToText, ConversionKind::kTextToWaypoints, ".UPT"},
+        std::tuple{ConversionKind::kRoutesToText, ConversionKind::kTextToRoutes, ".RTE"}}) {
+    TempDir dir;
+    std::vector<std::string> device;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      device.push_back("$PMGNWPL," + points[i].first + ",N," + points[i].second + ",E,0000,M,P" +
+                       std::to_string(i) + ",,a*00");
+    }
+    device.push_back("$PMGNCMD,END*3D");
+    WriteFile(dir / "trip.dev", CrLfLines(device));
+    RunHarness harness;
+    ASSERT_TRUE(harness.Convert(deviceKind, dir / "trip.dev"));
+    ASSERT_TRUE(harness.Convert(textKind, dir / "trip.TXT"));
+    const auto back = SplitCrLf(ReadFile(dir / (std::string("trip") + extension)).value());
+    ASSERT_GE(back.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto fields = Fields(back[i]);
+      ASSERT_EQ(fields.size(), 10u) << back[i];
+      EXPECT_EQ(fields[1], points[i].first) << back[i];
+      EXPECT_EQ(fields[3], points[i].second) << back[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wayferry

@@ -1,0 +1,120 @@
+// Shared pieces of the core tests: a scratch folder, whole-file reads and writes, and the
+// chooser, lists and clock that a conversion run is given.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConversionRun.h"
+
+namespace wayferry::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "wayferry-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    // Reachable by an unprivileged user too (the access tests drop to one when run as root).
+    ::chmod(path_.c_str(), 0777);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The fixtures folder of the source tree.
+inline std::string DataPath(const std::string& name) {
+  return std::string(WAYFERRY_TEST_DATA) + "/" + name;
+}
+
+// Stands in for the file-open dialog: answers with a set path, or cancels.
+class FakeChooser final : public FileChooser {
+ public:
+  std::optional<std::string> answer;
+  std::vector<std::string> filters;  // every filter text it was shown with
+  std::optional<std::string> Choose(const std::string& filterText) override {
+    filters.push_back(filterText);
+    return answer;
+  }
+};
+
+class RecordingList final : public LineList {
+ public:
+  std::vector<std::string> lines;
+  int clears = 0;
+  void Clear() override {
+    lines.clear();
+    ++clears;
+  }
+  void Add(std::string_view line) override { lines.emplace_back(line); }
+};
+
+class FixedClock final : public RunClock {
+ public:
+  FixedClock(char letter, std::string date) : letter_(letter), date_(std::move(date)) {}
+  char NameLetter() override { return letter_; }
+  std::string DateText() override { return date_; }
+
+ private:
+  char letter_;
+  std::string date_;
+};
+
+// A run with recording lists and a fixed clock (letter K, date 12/15/26).
+struct RunHarness {
+  FakeChooser chooser;
+  RecordingList listBox1, listBox2, listBox3;
+  FixedClock clock{'K', "12/15/26"};
+  ConversionRun run{chooser, listBox1, listBox2, listBox3, clock};
+
+  std::optional<std::string> Convert(ConversionKind kind, const std::string& input) {
+    chooser.answer = input;
+    return run.Run(kind);
+  }
+};
+
+// Lines joined with CR LF after each, as the writer ends them.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace wayferry::test
