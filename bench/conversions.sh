@@ -12,7 +12,7 @@ size=${1:-100000000}
 runs=${2:-5}
 
 scripts/setup-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=OFF -DWAYFERRY_TESTS=OFF \
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF \
   -DWAYFERRY_BENCH=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" --target wayferry-cli make_track_log >/dev/null
 cli=$PWD/build-bench/cli/wayferry-cli

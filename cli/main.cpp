@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "ConvertCommand.h"
+#include "ProjectionCommands.h"
 
 namespace {
 
 constexpr std::string_view kHelpIntro =
-    R"(wayferry-cli - converts Magellan eXplorist receiver files and TurboCD coordinate text
+    R"(wayferry-cli - converts Magellan eXplorist receiver files and TurboCD coordinate text,
+and projects points to and from the UTM and Palestine 1923 grids
 
 usage: wayferry-cli COMMAND ...
        wayferry-cli --help
@@ -18,7 +20,7 @@ Commands:
 )";
 
 int Help(std::ostream& out) {
-  out << kHelpIntro << wayferry::cli::kConvertHelp;
+  out << kHelpIntro << wayferry::cli::kConvertHelp << '\n' << wayferry::cli::kProjectionHelp;
   return 0;
 }
 
@@ -35,6 +37,13 @@ int main(int argc, char** argv) {
   const std::span<const std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return Help(std::cout);
   if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
+  if (command == "utm") return wayferry::cli::RunUtmCommand(rest, std::cin, std::cout, std::cerr);
+  if (command == "latlon") {
+    return wayferry::cli::RunLatLonCommand(rest, std::cin, std::cout, std::cerr);
+  }
+  if (command == "palgrid") {
+    return wayferry::cli::RunPalGridCommand(rest, std::cin, std::cout, std::cerr);
+  }
   std::cerr << "wayferry-cli: unknown command " << command << " (see wayferry-cli --help)\n";
   return 2;
 }

@@ -1,0 +1,95 @@
+// Palestine 1923 grid: ellipsoidal Cassini-Soldner forward projection.
+//
+// Source: J. P. Snyder, "Map Projections: A Working Manual", USGS Professional Paper 1395
+// (1987), Cassini projection, ellipsoidal forward series (also EPSG Guidance Note 7-2, method
+// 9806 "Cassini-Soldner"):
+//   x = FE + N [A - T A^3/6 - (8 - T + 8C) T A^5/120]
+//   y = FN + M - M0 + N tan(phi) [A^2/2 + (5 - T + 6C) A^4/24]
+// with A = cos(phi) (lambda - lambda0), T = tan^2(phi), C = e'^2 cos^2(phi),
+// N = a / sqrt(1 - e^2 sin^2(phi)), and M the meridian distance in powers of e^2 to e^6:
+//   M = a [(1 - e^2/4 - 3e^4/64 - 5e^6/256) phi - (3e^2/8 + 3e^4/32 + 45e^6/1024) sin 2phi
+//          + (15e^4/256 + 45e^6/1024) sin 4phi - (35e^6/3072) sin 6phi].
+// No further terms are used.
+//
+// The grid's constants are those of the Palestine 1923 grid as this program has always held
+// them: 1/f = 293.466 exactly (not the longer 293.4663155 sometimes quoted for Clarke 1880),
+// the origin in radians to 20 digits, and a false easting 0.0000000001 m short of 170251.555.
+//
+// Precision: working values (lambda, phi, e^2, A, T, C, N, M, M0) are stored as double and the
+// formulas evaluated in double; the tests (PrecisionTest) show the results agree with the
+// evaluation of each formula in 80-bit extended precision (the long double instance, with pi and
+// the origin in full extended precision) to better than 1e-8 m.
+//
+// Departure: a longitude or latitude that is NaN or infinite gives NaN x and y.
+#include "PalestineGrid.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace wayferry {
+
+namespace {
+
+constexpr double kSemiMajorAxis = 6378300.789;                     // m
+constexpr double kFlattening = 0.0034075497672643507;              // 1 / 293.466
+constexpr long double kOriginLatitude = 0.55386447682762757493L;   // 31d44'02.749" N, radians
+constexpr long double kOriginLongitude = 0.61456674217191861124L;  // 35d12'43.490" E, radians
+constexpr double kFalseEasting = 170251.5549999999;                // m
+constexpr double kFalseNorthing = 1126867.909;                     // m
+
+// The meridian distance of phi (radians), m.
+template <typename Real>
+double MeridianDistance(double e2, Real phi) {
+  const Real e4 = Real(e2) * Real(e2);
+  const Real e6 = e4 * Real(e2);
+  return Real(kSemiMajorAxis) *
+         ((1 - Real(e2) / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
+          (3 * Real(e2) / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
+          (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) -
+          (35 * e6 / 3072) * std::sin(6 * phi));
+}
+
+}  // namespace
+
+template <typename Real>
+GridPoint PalestineGridIn(LonLat position) {
+  if (!std::isfinite(position.longitude) || !std::isfinite(position.latitude)) {
+    return GridPoint{std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::quiet_NaN()};
+  }
+  constexpr Real pi = std::numbers::pi_v<Real>;
+  const double lambda = Real(position.longitude) / 180 * pi;
+  const double phi = Real(position.latitude) / 180 * pi;
+  const double e2 = 2 * Real(kFlattening) - Real(kFlattening) * Real(kFlattening);
+
+  const Real cosPhi = std::cos(Real(phi));
+  const Real sinPhi = std::sin(Real(phi));
+  const Real tanPhi = std::tan(Real(phi));
+  const double A = cosPhi * (Real(lambda) - Real(kOriginLongitude));
+  const double T = tanPhi * tanPhi;
+  const double C = cosPhi * cosPhi * Real(e2) / (1 - Real(e2));
+  const double N = Real(kSemiMajorAxis) / std::sqrt(1 - Real(e2) * sinPhi * sinPhi);
+  const double M = MeridianDistance<Real>(e2, Real(phi));
+  const double M0 = MeridianDistance<Real>(e2, Real(kOriginLatitude));
+
+  const Real a = A;
+  const Real a2 = a * a;
+  const Real t = T;
+  const Real c = C;
+  GridPoint grid{};
+  grid.x = Real(kFalseEasting) +
+           Real(N) * (a - t * a2 * a / 6 - (8 - t + 8 * c) * t * a2 * a2 * a / 120);
+  grid.y = (Real(kFalseNorthing) + Real(M) - Real(M0)) +
+           Real(N) * tanPhi * (a2 / 2 + (5 - t + 6 * c) * a2 * a2 / 24);
+  return grid;
+}
+
+template GridPoint PalestineGridIn<double>(LonLat);
+template GridPoint PalestineGridIn<long double>(LonLat);
+
+void LatLonToPalestineGrid(LonLat position, GridPoint& grid) {
+  grid = PalestineGridIn<double>(position);
+}
+
+}  // namespace wayferry

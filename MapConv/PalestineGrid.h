@@ -1,0 +1,35 @@
+// The Palestine 1923 grid: the ellipsoidal Cassini-Soldner projection on the Clarke 1880
+// ellipsoid as used for Palestine (a = 6378300.789 m, 1/f = 293.466), origin 31d44'02.749" N,
+// 35d12'43.490" E, false easting 170251.555 m, false northing 1126867.909 m. Self-contained: it
+// shares no constants or formulas with the UTM routines. No datum transformation precedes it,
+// so its input is latitude and longitude on the Palestine 1923 datum.
+#pragma once
+
+namespace wayferry {
+
+// A geographic position, decimal degrees.
+struct LonLat {
+  double longitude;  // east positive; not brought into -180 to 180
+  double latitude;   // north positive, -90 to 90
+};
+
+// A point of the grid, metres, false easting and northing included.
+struct GridPoint {
+  double x;  // easting
+  double y;  // northing
+};
+
+// Projects `position` to the Palestine grid and writes the result to `grid`, x first. The
+// series runs to the 5th power of A = cos(latitude) (longitude - central meridian) in x and
+// the 4th in y; it is meant for the grid's own area (a few degrees around the origin) and sets
+// no bound. A longitude or latitude that is NaN or infinite gives NaN x and y. Keeps no state;
+// safe on any thread.
+void LatLonToPalestineGrid(LonLat position, GridPoint& grid);
+
+// The same with each formula evaluated in Real: LatLonToPalestineGrid is the double instance;
+// the long double instance evaluates in 80-bit extended precision, working values stored as
+// double (the reference the tests compare with).
+template <typename Real>
+GridPoint PalestineGridIn(LonLat position);
+
+}  // namespace wayferry

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The 100 MB track log converted through the window (Image8Click, echo lists filled) against the
+# command-line converter on the same file, in the same run: best of N each, their ratio, and the
+# window program's peak RSS against the input's size.
+#   bench/window.sh [SIZE_BYTES] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size=${1:-100000000}
+runs=${2:-5}
+
+scripts/setup-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF -DWAYFERRY_BENCH=ON \
+  >/dev/null
+cmake --build build-bench -j"$(nproc)" --target wayferry-cli make_track_log window_bench >/dev/null
+cli=$PWD/build-bench/cli/wayferry-cli
+window=$PWD/build-bench/bench/window_bench
+work=$PWD/build-bench/data
+mkdir -p "$work"
+log=$work/track.log
+if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
+  build-bench/bench/make_track_log "$size" "$log"
+fi
+input_size=$(stat -c %s "$log")
+cat "$log" >/dev/null
+
+best_cli="" best_window="" rss=0
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  "$cli" convert log2txt "$log" >/dev/null
+  t=$(( ($(date +%s%N) - start) / 1000 ))
+  { [ -z "$best_cli" ] || [ "$t" -lt "$best_cli" ]; } && best_cli=$t
+  read -r seconds lines_in lines_out < <(/usr/bin/time -o "$work/rss" -f '%M' "$window" "$log")
+  t=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')
+  { [ -z "$best_window" ] || [ "$t" -lt "$best_window" ]; } && best_window=$t
+  r=$(tail -n 1 "$work/rss")
+  [ "$r" -gt "$rss" ] && rss=$r
+done
+awk -v c="$best_cli" -v w="$best_window" -v r="$rss" -v s="$input_size" -v i="$lines_in" -v o="$lines_out" 'BEGIN {
+  printf "input %d bytes, %d lines read, %d lines written\n", s, i, o
+  printf "Image8Click %8.3f s   wayferry-cli log2txt %8.3f s   ratio %5.2f\n", w / 1e6, c / 1e6, w / c
+  printf "window peak RSS %6.1f MB = %.2f x the input\n", r / 1024, r * 1024 / s }'
+rm -f "$work/rss"

@@ -1,0 +1,48 @@
+// Times one track-log conversion through the window: Image8Click with the file chooser answering
+// the given path, on the offscreen platform. Prints the wall seconds of the handler alone and the
+// number of lines the two echo lists hold.
+//   window_bench TRACK_LOG OUTPUT
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+
+#include "Application.h"
+#include "Main.h"
+
+namespace {
+
+class PathChooser final : public wayferry::FileChooser {
+ public:
+  explicit PathChooser(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> Choose(const std::string&) override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_bench TRACK_LOG\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  wayferry::Application->errorBox = [](const QString&, const QString& text) {
+    std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+  };
+  wayferry::TForm1 form;
+  PathChooser chooser(argv[1]);
+  form.Chooser = &chooser;
+  form.show();
+  QApplication::processEvents();
+
+  const auto start = std::chrono::steady_clock::now();
+  wayferry::Application->Guard([&] { form.Image8Click(&form); });
+  QApplication::processEvents();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("%.6f %zu %zu\n", elapsed.count(), form.ListBox1->Count(), form.ListBox2->Count());
+  return form.ListBox3->Count() == 1 ? 0 : 1;
+}

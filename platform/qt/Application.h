@@ -1,0 +1,45 @@
+// The application object of the window program: its title, its help file name and help request,
+// and the error box that shows a failure escaping a command. What the desktop does for these
+// (showing help, an error box) goes through replaceable functions, so tests can watch them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string_view>
+
+class QWidget;
+
+namespace wayferry {
+
+class TApplication {
+ public:
+  QString Title;
+  QString HelpFile;
+  QWidget* MainForm = nullptr;
+
+  // Asks for the help topic of the context number in HelpFile; the result is not examined.
+  void HelpContext(int context);
+
+  // Shows a failure: the message with a "." appended when its last character sorts after ".",
+  // in a modal critical box captioned with the title, with an OK button.
+  void ShowException(std::string_view message);
+
+  // Runs a command; a failure escaping it (conversion, I/O, memory) reaches ShowException and the
+  // program goes on.
+  void Guard(const std::function<void()>& command);
+
+  // What a help request does: by default, our help window shows the bundled help document.
+  std::function<void(const QString& helpFile, int context)> helpViewer;
+  // What shows the error box text: by default a modal QMessageBox.
+  std::function<void(const QString& caption, const QString& text)> errorBox;
+};
+
+// The program's one application object.
+extern TApplication* Application;
+
+// Starts a program with its arguments, without any shell; false when it cannot be started.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+bool StartProgram(const QString& program, const QStringList& arguments);
+
+}  // namespace wayferry

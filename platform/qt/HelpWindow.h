@@ -1,0 +1,17 @@
+// Our help viewer: a window of its own that shows the bundled help document.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace wayferry {
+
+// The help document bundled with the program (a Qt resource).
+inline constexpr const char* kHelpDocument = "qrc:/help/wayferry-help.html";
+
+// Shows (or raises) the help window at the topic of the context number. Every help file name
+// and context of the program lead to the one bundled document, at its top.
+void ShowHelpWindow(QWidget* owner, const QString& helpFile, int context);
+
+}  // namespace wayferry

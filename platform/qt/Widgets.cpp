@@ -1,0 +1,209 @@
+#include "Widgets.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "Application.h"
+
+namespace wayferry {
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton:
+      return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// MouseEvents
+
+void MouseEvents::Press(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                        QPoint at) {
+  if (button == Qt::LeftButton) leftPressed_ = true;
+  if (OnMouseDown) {
+    Application->Guard([&] { OnMouseDown(sender, ButtonOf(button), shift, at.x(), at.y()); });
+  }
+}
+
+void MouseEvents::Move(QObject* sender, Qt::KeyboardModifiers shift, QPoint at) {
+  if (OnMouseMove) Application->Guard([&] { OnMouseMove(sender, shift, at.x(), at.y()); });
+}
+
+void MouseEvents::Release(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                          QPoint at, bool inside) {
+  if (button == Qt::LeftButton) {
+    const bool clicked = leftPressed_ && inside;
+    leftPressed_ = false;
+    if (clicked && OnClick) Application->Guard([&] { OnClick(sender); });
+  }
+  if (OnMouseUp) {
+    Application->Guard([&] { OnMouseUp(sender, ButtonOf(button), shift, at.x(), at.y()); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImage
+
+TImage::TImage(QWidget* owner, const char* name) : QWidget(owner) {
+  setObjectName(QString::fromLatin1(name));
+  setMouseTracking(true);  // movements without a button held reach OnMouseMove too
+}
+
+void TImage::SetPicture(QPixmap picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void TImage::SetHandPointer() {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;  // a bare click area: the picture below shows through
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, picture_);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+  Press(this, event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+  Move(this, event->modifiers(), event->position().toPoint());
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  Release(this, event->button(), event->modifiers(), at, rect().contains(at));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBitBtn
+
+TBitBtn::TBitBtn(QWidget* owner, const char* name, const QString& caption)
+    : QPushButton(caption, owner) {
+  setObjectName(QString::fromLatin1(name));
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (OnClick) Application->Guard([this] { OnClick(this); });
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// LineListModel, TListBox
+
+int LineListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(shown_, INT_MAX));
+}
+
+QVariant LineListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  const std::string_view line = store_[static_cast<std::size_t>(index.row())];
+  return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+void LineListModel::Clear() {
+  beginResetModel();
+  store_.Clear();
+  shown_ = 0;
+  endResetModel();
+}
+
+void LineListModel::Add(std::string_view line) {
+  store_.Add(line);
+  if (updating_ == 0) EndUpdate();
+}
+
+void LineListModel::BeginUpdate() {
+  ++updating_;
+}
+
+void LineListModel::EndUpdate() {
+  if (updating_ > 0 && --updating_ > 0) return;
+  const std::size_t total = std::min<std::size_t>(store_.Size(), INT_MAX);
+  if (total <= shown_) return;
+  beginInsertRows(QModelIndex(), static_cast<int>(shown_), static_cast<int>(total - 1));
+  shown_ = total;
+  endInsertRows();
+}
+
+TListBox::TListBox(QWidget* owner, const char* name, int itemHeight)
+    : QListView(owner), model_(new LineListModel(this)) {
+  setObjectName(QString::fromLatin1(name));
+  setModel(model_);
+  setUniformItemSizes(true);  // a million lines lay out at the cost of one
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setStyleSheet(QStringLiteral("QListView::item { height: %1px; padding: 0px; }").arg(itemHeight));
+}
+
+void TListBox::EnableMouseEvents() {
+  viewport()->setMouseTracking(true);
+  viewport()->installEventFilter(this);
+}
+
+bool TListBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != viewport()) return QListView::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QPoint at = viewport()->mapTo(this, mouse->position().toPoint());
+      if (event->type() == QEvent::MouseButtonPress) {
+        Press(this, mouse->button(), mouse->modifiers(), at);
+      } else if (event->type() == QEvent::MouseMove) {
+        Move(this, mouse->modifiers(), at);
+      } else {
+        Release(this, mouse->button(), mouse->modifiers(), at, rect().contains(at));
+      }
+      return false;  // the list keeps its own handling too
+    }
+    default:
+      return QListView::eventFilter(watched, event);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TOpenDialog
+
+QString TOpenDialog::QtFilter(const QString& filter) {
+  QStringList entries;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& description = parts[i];
+    const QString& pattern = parts[i + 1];
+    const QString tail = QStringLiteral("(%1)").arg(pattern);
+    entries << (description.endsWith(tail, Qt::CaseInsensitive)
+                    ? description
+                    : QStringLiteral("%1 (%2)").arg(description, pattern));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+bool TOpenDialog::Execute() {
+  QFileDialog dialog(owner_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
+  dialog.setNameFilter(QtFilter(Filter));
+  if (!FileName.isEmpty()) dialog.selectFile(FileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+std::optional<std::string> TOpenDialog::Choose(const std::string& filterText) {
+  Filter = QString::fromLatin1(filterText.data(), static_cast<qsizetype>(filterText.size()));
+  if (!Execute()) return std::nullopt;
+  return QFile::encodeName(FileName).toStdString();
+}
+
+}  // namespace wayferry

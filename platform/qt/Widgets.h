@@ -1,0 +1,129 @@
+// The window's component classes: picture areas (TImage), buttons (TBitBtn), line lists
+// (TListBox) and the file-open dialog (TOpenDialog). Each hands its events to plain handler
+// functions, as the window's form wires them, and runs every handler through
+// Application->Guard, so that no failure ever leaves a handler for the event loop.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QFileDialog>
+#include <QListView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+#include "ConversionRun.h"
+#include "LineStore.h"
+
+namespace wayferry {
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+using TShiftState = Qt::KeyboardModifiers;
+
+using TNotifyEvent = std::function<void(QObject* sender)>;
+using TMouseEvent =
+    std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(QObject* sender, TShiftState shift, int x, int y)>;
+
+// The mouse events of a control, in the control's own coordinates. A click comes on a release of
+// the left button over the control that was pressed, before the release event.
+class MouseEvents {
+ public:
+  TNotifyEvent OnClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+
+ protected:
+  void Press(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+  void Move(QObject* sender, Qt::KeyboardModifiers shift, QPoint at);
+  void Release(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at,
+               bool inside);
+
+ private:
+  bool leftPressed_ = false;
+};
+
+// A picture area: paints its picture, if it has one, and reports clicks and mouse events.
+class TImage : public QWidget, public MouseEvents {
+ public:
+  TImage(QWidget* owner, const char* name);
+  void SetPicture(QPixmap picture);
+  void SetHandPointer();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture_;
+};
+
+class TBitBtn : public QPushButton {
+ public:
+  TBitBtn(QWidget* owner, const char* name, const QString& caption);
+  TNotifyEvent OnClick;
+};
+
+// The lines of a TListBox, for the view.
+class LineListModel : public QAbstractListModel {
+ public:
+  explicit LineListModel(QObject* owner) : QAbstractListModel(owner) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  void Clear();
+  void Add(std::string_view line);
+  // Between BeginUpdate and EndUpdate, added lines reach the view in one step at the end.
+  void BeginUpdate();
+  void EndUpdate();
+  std::size_t Count() const { return store_.Size(); }
+  std::string_view Line(std::size_t index) const { return store_[index]; }
+
+ private:
+  LineStore store_;
+  std::size_t shown_ = 0;  // lines the view has been told of
+  int updating_ = 0;
+};
+
+// A list of text lines (8-bit, shown byte for byte), and a LineList for the conversion run.
+class TListBox : public QListView, public LineList, public MouseEvents {
+ public:
+  TListBox(QWidget* owner, const char* name, int itemHeight);
+  void Clear() override { model_->Clear(); }
+  void Add(std::string_view line) override { model_->Add(line); }
+  void BeginUpdate() { model_->BeginUpdate(); }
+  void EndUpdate() { model_->EndUpdate(); }
+  std::size_t Count() const { return model_->Count(); }
+  std::string_view Line(std::size_t index) const { return model_->Line(index); }
+  // Reports the mouse events of the list to MouseEvents.
+  void EnableMouseEvents();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  LineListModel* model_;
+};
+
+// The file-open dialog: a filter of "description|pattern" pairs, the file name last chosen.
+class TOpenDialog : public FileChooser {
+ public:
+  explicit TOpenDialog(QWidget* owner) : owner_(owner) {}
+  QString Filter;
+  QString FileName;
+  // Shows the dialog modally; true when a file was chosen (FileName holds its full path).
+  bool Execute();
+  std::optional<std::string> Choose(const std::string& filterText) override;
+
+  // The dialog's filter in Qt's form: "Waypoint files (*.upt)|*.UPT" gives
+  // "Waypoint files (*.upt)"; a description without its pattern gains " (pattern)".
+  static QString QtFilter(const QString& filter);
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace wayferry
