@@ -506,7 +506,8 @@ void WindowTest::lineStoreKeepsEveryLine() {
       if (i % 50000 == 7) {
         line.assign(3 << 20, static_cast<char>('a' + i % 26));  // longer than a quarter block
       } else if (i % 3 != 0) {
-        line = std::to_string(i * 7919) + std::string(static_cast<std::size_t>(i % 97), 'x');
+        line = std::to_string(std::int64_t{i} * 7919) +
+               std::string(static_cast<std::size_t>(i % 97), 'x');
       }
       store.Add(line);
       expected.push_back(std::move(line));
