@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -36,7 +37,8 @@ const std::string_view kConvertHelp =
 
   On success the output path of each INPUT is printed, one line each. A failed conversion is
   reported as "wayferry-cli: INPUT: MESSAGE" on standard error, with the message the window's
-  error box shows, and the next INPUT follows.
+  error box shows, and the next INPUT follows. Control characters in INPUT and MESSAGE (a line
+  of the input quoted in the message may hold any byte) are written there as \xHH.
 
   Exit status: 0 all converted, 1 some conversion failed, 2 usage error.
 )";
@@ -85,8 +87,27 @@ struct Options {
   CommandLineClock clock;
 };
 
+// The text with its control characters (codes 0-31 and 127) written as \xHH, so that a file
+// name or a line quoted in a message cannot move the cursor or send commands to the terminal.
+std::string TerminalSafe(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string safe;
+  safe.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) {
+      safe += "\\x";
+      safe += kHex[code >> 4];
+      safe += kHex[code & 0xF];
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
+}
+
 int UsageError(std::ostream& err, std::string_view problem) {
-  err << "wayferry-cli: " << problem << "\n"
+  err << "wayferry-cli: " << TerminalSafe(problem) << "\n"
       << "usage: wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]\n"
       << "       (KIND: upt2txt, rte2txt, log2txt, txt2upt, txt2rte; see wayferry-cli --help)\n";
   return 2;
@@ -158,8 +179,12 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
     chooser.Next(input);
     try {
       if (const auto output = run.Run(*options.kind, options.output)) out << *output << '\n';
+    } catch (const std::bad_alloc&) {
+      err << "wayferry-cli: " << TerminalSafe(input) << ": Out of memory.\n";
+      status = 1;
     } catch (const std::exception& failure) {
-      err << "wayferry-cli: " << input << ": " << ErrorBoxText(failure.what()) << '\n';
+      err << "wayferry-cli: " << TerminalSafe(input) << ": "
+          << TerminalSafe(ErrorBoxText(failure.what())) << '\n';
       status = 1;
     }
   }

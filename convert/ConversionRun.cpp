@@ -1,6 +1,7 @@
 #include "ConversionRun.h"
 
 #include <array>
+#include <cerrno>
 
 #include "CoordText.h"
 #include "Errors.h"
@@ -95,10 +96,14 @@ std::optional<std::string> ConversionRun::Run(ConversionKind kind,
     InFile.Reset();
     if (info.readsInputTwice) {
       // The first pass reads the whole input before the output is created, so that an input
-      // that cannot be read fails before anything is written.
+      // that cannot be read fails before anything is written. A pipe or a device would give
+      // nothing, or other bytes, on the second opening: it is refused before it is read.
+      RequireRereadableInput();
       while (!InFile.Eof()) InFile.SkipLine();
       InFile.Close();
+      if (AfterFirstPass) AfterFirstPass();
       InFile.Reset();
+      RequireRereadableInput();
     }
     OutFile.Rewrite();
     ConvertFiles(*conversion);
@@ -111,6 +116,10 @@ std::optional<std::string> ConversionRun::Run(ConversionKind kind,
   }
   statusPanel_.Add(kCompletionLine);
   return output;
+}
+
+void ConversionRun::RequireRereadableInput() {
+  if (!InFile.IsRegularFile()) throw EInOutError(ESPIPE);
 }
 
 void ConversionRun::ConvertFiles(LineConversion& conversion) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,7 +86,14 @@ class ConversionRun {
   std::optional<std::string> Run(ConversionKind kind,
                                  const std::optional<std::string>& outputName = std::nullopt);
 
+  // Called, when set, between the first and the main pass of a text-to-device run: the input is
+  // closed and the output not yet opened.
+  std::function<void()> AfterFirstPass;
+
  private:
+  // The text-to-device kinds read their input twice, so it must be a regular file; anything
+  // else fails with the system's "illegal seek" number (29).
+  void RequireRereadableInput();
   void ConvertFiles(LineConversion& conversion);
 
   FileChooser& dialog_;

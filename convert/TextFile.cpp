@@ -1,6 +1,7 @@
 #include "TextFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,6 @@ namespace wayferry {
 
 namespace {
 
-constexpr std::size_t kReadBufferSize = 256 * 1024;
 constexpr std::size_t kWriteBufferSize = 256 * 1024;
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
@@ -119,7 +120,60 @@ std::size_t ScanLineEnd(const char* data, std::size_t size) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// LineBuffer
+
+namespace detail {
+
+namespace {
+constexpr std::size_t kHugePage = 2 << 20;
+// A long line's memory up to this size is kept for the next long line; more goes back at once.
+constexpr std::size_t kKeptCapacity = 32 << 20;
+}  // namespace
+
+LineBuffer::~LineBuffer() {
+  Release();
+}
+
+void LineBuffer::Release() noexcept {
+  if (data_ != nullptr) ::munmap(data_, capacity_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+void LineBuffer::Clear() {
+  if (capacity_ > kKeptCapacity) Release();
+  size_ = 0;
+}
+
+char* LineBuffer::Extend(std::size_t size) {
+  if (capacity_ - size_ < size) {
+    if (size > SIZE_MAX / 2 - size_) throw std::bad_alloc();
+    const std::size_t wanted = std::max(size_ + size, 2 * capacity_);
+    const std::size_t capacity = (wanted + kHugePage - 1) & ~(kHugePage - 1);
+    void* grown = data_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                   : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+    ::madvise(data_, capacity_, MADV_HUGEPAGE);
+  }
+  return data_ + size_;
+}
+
+void LineBuffer::Append(const char* data, std::size_t size) {
+  if (size == 0) return;
+  std::memcpy(Extend(size), data, size);
+  size_ += size;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
 // InTextFile
+
+InTextFile::InTextFile(std::size_t bufferSize)
+    : bufferSize_(std::max<std::size_t>(bufferSize, 1)) {}
 
 InTextFile::~InTextFile() {
   CloseQuietly();
@@ -148,29 +202,32 @@ void InTextFile::Reset() {
   fd_ = fd;
   device_ = info.st_dev;
   inode_ = info.st_ino;
+  regular_ = S_ISREG(info.st_mode);
   Inputs().Add(device_, inode_);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBufferSize);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize_);
   begin_ = end_ = 0;
   atEnd_ = false;
   afterCarriageReturn_ = false;
 }
 
-bool InTextFile::Fill() {
-  if (atEnd_ || !IsOpen()) return false;
+std::size_t InTextFile::ReadSome(char* into, std::size_t size) {
+  if (atEnd_ || !IsOpen()) return 0;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get(), kReadBufferSize);
-    if (got > 0) {
-      begin_ = 0;
-      end_ = static_cast<std::size_t>(got);
-      return true;
-    }
+    const ssize_t got = ::read(fd_, into, size);
+    if (got > 0) return static_cast<std::size_t>(got);
     if (got == 0) {
       atEnd_ = true;
-      begin_ = end_ = 0;
-      return false;
+      return 0;
     }
     if (errno != EINTR) RaiseFor(errno, path_);
   }
+}
+
+bool InTextFile::Fill() {
+  const std::size_t got = ReadSome(buffer_.get(), bufferSize_);
+  begin_ = 0;
+  end_ = got;
+  return got != 0;
 }
 
 void InTextFile::SkipLineFeedAfterCarriageReturn() {
@@ -194,31 +251,51 @@ void InTextFile::SkipLine() {
   ConsumeLine(false);
 }
 
+void InTextFile::PassLineEnd() {
+  const char stop = buffer_[begin_];
+  if (stop == kCtrlZ) return;  // a Ctrl-Z stays unread: it ends the file
+  ++begin_;
+  afterCarriageReturn_ = stop == kCarriageReturn;
+}
+
 std::string_view InTextFile::ConsumeLine(bool keep) {
   SkipLineFeedAfterCarriageReturn();
-  bool pieced = false;  // the line spans buffer fills and is gathered in longLine_
-  longLine_.clear();
-  while (begin_ != end_ || Fill()) {
-    const char* start = buffer_.get() + begin_;
-    const std::size_t available = end_ - begin_;
-    const std::size_t length = ScanLineEnd(start, available);
-    if (length == available) {
-      if (keep) longLine_.append(start, length);
-      pieced = true;
-      begin_ = end_;
-      continue;
-    }
-    const char stop = start[length];
+  if (begin_ == end_ && !Fill()) return {};
+  const char* start = buffer_.get() + begin_;
+  const std::size_t available = end_ - begin_;
+  const std::size_t length = ScanLineEnd(start, available);
+  if (length < available) {
     begin_ += length;
-    if (stop != kCtrlZ) {  // a Ctrl-Z stays unread: it ends the file
-      ++begin_;
-      afterCarriageReturn_ = stop == kCarriageReturn;
+    PassLineEnd();
+    return {start, length};
+  }
+
+  // The line runs past the buffer. A kept line is read straight into its own storage; the bytes
+  // after its end go back into the buffer, which they fit, as no read is larger than it.
+  longLine_.Clear();
+  if (keep) longLine_.Append(start, available);
+  begin_ = end_ = 0;
+  for (;;) {
+    if (keep) {
+      char* into = longLine_.Extend(bufferSize_);
+      const std::size_t got = ReadSome(into, bufferSize_);
+      const std::size_t part = ScanLineEnd(into, got);
+      longLine_.Commit(part);
+      if (part == got) {
+        if (got == 0) break;
+        continue;
+      }
+      std::memcpy(buffer_.get(), into + part, got - part);
+      end_ = got - part;
+    } else {
+      if (!Fill()) break;
+      begin_ = ScanLineEnd(buffer_.get(), end_);
+      if (begin_ == end_) continue;
     }
-    if (!pieced) return {start, length};
-    if (keep) longLine_.append(start, length);
+    PassLineEnd();
     break;
   }
-  return longLine_;
+  return longLine_.View();
 }
 
 void InTextFile::Close() {

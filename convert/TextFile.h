@@ -24,9 +24,38 @@
 
 namespace wayferry {
 
+namespace detail {
+// The storage of a line longer than the read buffer: memory straight from the system that grows
+// by remapping, never by copying, so that a line of a gigabyte costs one copy of its bytes.
+class LineBuffer {
+ public:
+  LineBuffer() = default;
+  ~LineBuffer();
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Empties the buffer; the memory of a very long line goes back to the system.
+  void Clear();
+  void Append(const char* data, std::size_t size);
+  // Room for `size` more bytes at the end; Commit(n) then adds the first n of them.
+  char* Extend(std::size_t size);
+  void Commit(std::size_t size) { size_ += size; }
+  std::string_view View() const { return {data_, size_}; }
+
+ private:
+  void Release() noexcept;
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+}  // namespace detail
+
 class InTextFile {
  public:
-  InTextFile() = default;
+  static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+  // The read buffer's size is a parameter so that the tests can make lines span its fills.
+  explicit InTextFile(std::size_t bufferSize = kDefaultBufferSize);
   ~InTextFile();
   InTextFile(const InTextFile&) = delete;
   InTextFile& operator=(const InTextFile&) = delete;
@@ -34,6 +63,9 @@ class InTextFile {
   void Assign(std::string path);
   const std::string& Name() const { return path_; }
   bool IsOpen() const { return fd_ >= 0; }
+  // True when the open file is a regular file, which can be read again from the start; false for
+  // a pipe, a FIFO or a device, whose bytes a second opening would not give again.
+  bool IsRegularFile() const { return regular_; }
 
   // Opens the assigned file for reading from its first line (closing it first if open).
   void Reset();
@@ -49,19 +81,25 @@ class InTextFile {
 
  private:
   std::string_view ConsumeLine(bool keep);
+  // Reads up to `size` bytes into `into`; 0 at the end of the file.
+  std::size_t ReadSome(char* into, std::size_t size);
   bool Fill();  // reads more bytes into the buffer; false at the end of the file
   void SkipLineFeedAfterCarriageReturn();
+  // Takes the line end at the buffer's next byte: a CR or LF is consumed, a Ctrl-Z stays unread.
+  void PassLineEnd();
 
   std::string path_;
   int fd_ = -1;
   dev_t device_ = 0;
   ino_t inode_ = 0;
+  bool regular_ = false;
+  std::size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;             // next unread byte of the buffer
   std::size_t end_ = 0;               // end of the valid bytes of the buffer
   bool atEnd_ = false;                // the file has no more bytes to read
   bool afterCarriageReturn_ = false;  // a CR ended the last line: an LF next belongs to it
-  std::string longLine_;              // a line that does not fit in the buffer
+  detail::LineBuffer longLine_;       // a line that does not fit in the buffer
 };
 
 class OutTextFile {

@@ -43,6 +43,8 @@ void TApplication::Guard(const std::function<void()>& command) {
     ShowException("Out of memory");
   } catch (const std::exception& failure) {
     ShowException(failure.what());
+  } catch (...) {
+    ShowException("Unexpected failure");
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "CliRunner.h"
 
 namespace wayferry {
 namespace {
@@ -15,40 +15,9 @@ namespace {
 using test::CrLfLines;
 using test::DataPath;
 using test::ReadFile;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
-
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs wayferry-cli with the arguments in `folder`.
-CliResult RunCli(const std::vector<std::string>& args, const TempDir& folder) {
-  const std::string outPath = folder / ".stdout", errPath = folder / ".stderr";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(folder.Path().c_str()) != 0) ::_exit(126);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(WAYFERRY_CLI)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(WAYFERRY_CLI, argv.data());
-    ::_exit(127);
-  }
-  CliResult result;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadFile(outPath).value_or("");
-  result.err = ReadFile(errPath).value_or("");
-  std::filesystem::remove(outPath);
-  std::filesystem::remove(errPath);
-  return result;
-}
 
 TEST(Cli, ConvertsEachInputAndPrintsItsOutput) {
   TempDir dir;

@@ -253,5 +253,43 @@ TEST(ConversionRun, AFailedRunClosesItsFiles) {
   EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
 }
 
+// The text-to-device kinds open their input a second time for the main pass; what has become of
+// it by then is reported before the output is created.
+TEST(ConversionRun, AnInputThatChangesBetweenThePasses) {
+  struct Row {
+    const char* name;
+    std::function<void(const std::string& input)> change;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"removed", [](const std::string& input) { std::filesystem::remove(input); },
+       "File not found."},
+      {"replaced by a FIFO",
+       [](const std::string& input) {
+         std::filesystem::remove(input);
+         ::mkfifo(input.c_str(), 0666);
+       },
+       "I/O error 29."},
+      {"replaced by a folder",
+       [](const std::string& input) {
+         std::filesystem::remove(input);
+         std::filesystem::create_directory(input);
+       },
+       "File access denied."},
+  };
+  for (const auto& row : rows) {
+    for (const auto kind : {ConversionKind::kTextToWaypoints, ConversionKind::kTextToRoutes}) {
+      TempDir dir;
+      WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n");
+      RunHarness harness;
+      const std::string input = dir / "t.txt";
+      harness.run.AfterFirstPass = [&] { row.change(input); };
+      EXPECT_EQ(FailureOf([&] { harness.Convert(kind, input); }), row.message) << row.name;
+      EXPECT_FALSE(Exists(dir / "t.UPT") || Exists(dir / "t.RTE")) << row.name;
+      EXPECT_TRUE(harness.listBox3.lines.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wayferry

@@ -15,8 +15,9 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-std::vector<std::string> ReadAllLines(const std::string& path) {
-  InTextFile file;
+std::vector<std::string> ReadAllLines(const std::string& path,
+                                      std::size_t bufferSize = InTextFile::kDefaultBufferSize) {
+  InTextFile file(bufferSize);
   file.Assign(path);
   file.Reset();
   std::vector<std::string> lines;
@@ -55,7 +56,12 @@ TEST(InTextFile, LineEndsAndCtrlZ) {
   TempDir dir;
   for (const auto& row : rows) {
     WriteFile(dir / "in", row.bytes);
-    EXPECT_EQ(ReadAllLines(dir / "in"), row.lines) << row.name;
+    // Small buffers put every line end, and every line, across buffer fills.
+    for (std::size_t bufferSize :
+         {InTextFile::kDefaultBufferSize, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      EXPECT_EQ(ReadAllLines(dir / "in", bufferSize), row.lines)
+          << row.name << ", buffer of " << bufferSize;
+    }
   }
 }
 

@@ -1,63 +1,22 @@
 // wayferry-cli utm, latlon and palgrid, run as a separate process: exit status, standard output
 // and standard error, with points on the command line and line by line from standard input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "CliRunner.h"
+
 namespace {
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char block[65536];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
-    text.append(block, got);
-  return text;
-}
+using wayferry::test::CliResult;
 
 // Runs wayferry-cli with `args`, `input` as its standard input and LC_ALL set to `locale`.
 CliResult RunCli(const std::vector<std::string>& args, std::string_view input = {},
                  const char* locale = "C") {
-  std::FILE* in = std::tmpfile();
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  if (in == nullptr || out == nullptr || err == nullptr) return {};
-  if (!input.empty()) std::fwrite(input.data(), 1, input.size(), in);
-  std::fflush(in);
-  std::rewind(in);
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(::fileno(in), 0);
-    ::dup2(::fileno(out), 1);
-    ::dup2(::fileno(err), 2);
-    ::setenv("LC_ALL", locale, 1);
-    std::vector<char*> argv{const_cast<char*>(WAYFERRY_CLI)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(WAYFERRY_CLI, argv.data());
-    ::_exit(127);
-  }
-  CliResult result;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadAll(out);
-  result.err = ReadAll(err);
-  std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return result;
+  const wayferry::test::TempDir folder;
+  return wayferry::test::RunCli(args, folder, {.standardInput = input, .locale = locale});
 }
 
 TEST(ProjectionCli, OnePointFromTheCommandLine) {
