@@ -24,10 +24,10 @@ struct CliResult {
 };
 
 struct CliOptions {
-  bool unprivileged = false;       // run as "nobody" when the tests run as root
-  int inheritedFd = -1;            // a descriptor the child keeps open under its own number
-  std::string_view standardInput;  // what the child reads from its standard input
-  const char* locale = nullptr;    // LC_ALL of the child, when given
+  bool unprivileged = false;         // run as "nobody" when the tests run as root
+  int inheritedFd = -1;              // a descriptor the child keeps open under its own number
+  std::string_view standardInput{};  // what the child reads from its standard input
+  const char* locale = nullptr;      // LC_ALL of the child, when given
 };
 
 // Runs wayferry-cli with the arguments in `folder`.
