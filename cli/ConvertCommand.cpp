@@ -87,27 +87,8 @@ struct Options {
   CommandLineClock clock;
 };
 
-// The text with its control characters (codes 0-31 and 127) written as \xHH, so that a file
-// name or a line quoted in a message cannot move the cursor or send commands to the terminal.
-std::string TerminalSafe(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string safe;
-  safe.reserve(text.size());
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127) {
-      safe += "\\x";
-      safe += kHex[code >> 4];
-      safe += kHex[code & 0xF];
-    } else {
-      safe += c;
-    }
-  }
-  return safe;
-}
-
 int UsageError(std::ostream& err, std::string_view problem) {
-  err << "wayferry-cli: " << TerminalSafe(problem) << "\n"
+  err << "wayferry-cli: " << VisibleText(problem) << "\n"
       << "usage: wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]\n"
       << "       (KIND: upt2txt, rte2txt, log2txt, txt2upt, txt2rte; see wayferry-cli --help)\n";
   return 2;
@@ -180,11 +161,15 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
     try {
       if (const auto output = run.Run(*options.kind, options.output)) out << *output << '\n';
     } catch (const std::bad_alloc&) {
-      err << "wayferry-cli: " << TerminalSafe(input) << ": Out of memory.\n";
+      err << "wayferry-cli: " << VisibleText(input) << ": Out of memory.\n";
+      status = 1;
+    } catch (const Exception& failure) {
+      err << "wayferry-cli: " << VisibleText(input) << ": "
+          << VisibleText(ErrorBoxText(failure.Message())) << '\n';
       status = 1;
     } catch (const std::exception& failure) {
-      err << "wayferry-cli: " << TerminalSafe(input) << ": "
-          << TerminalSafe(ErrorBoxText(failure.what())) << '\n';
+      err << "wayferry-cli: " << VisibleText(input) << ": "
+          << VisibleText(ErrorBoxText(failure.what())) << '\n';
       status = 1;
     }
   }

@@ -23,6 +23,23 @@ std::string InOutErrorMessage(int code) {
   }
 }
 
+std::string VisibleText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string visible;
+  visible.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127) {
+      visible += "\\x";
+      visible += kHex[code >> 4];
+      visible += kHex[code & 0xF];
+    } else {
+      visible += c;
+    }
+  }
+  return visible;
+}
+
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {

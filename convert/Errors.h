@@ -9,12 +9,20 @@
 
 namespace wayferry {
 
-// Base of every failure the conversions raise; what() is the message without a final period.
+// Base of every failure the conversions raise. Message() is the message without a final period,
+// whole: a quoted text may hold any byte, a NUL included, where what() would end.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
+
+// The text with its control characters (codes 0-31 and 127) written as \xHH, as the front ends
+// show a message: a line quoted in it can neither be cut at a NUL nor move a terminal's cursor.
+std::string VisibleText(std::string_view text);
 
 // Error numbers of the text files. The numbers 2 to 5 name conditions (missing file, missing
 // folder, too many open files, access denied); 32 is the sharing violation raised when the

@@ -25,7 +25,7 @@ void TApplication::HelpContext(int context) {
 }
 
 void TApplication::ShowException(std::string_view message) {
-  const std::string text = ErrorBoxText(message);
+  const std::string text = VisibleText(ErrorBoxText(message));
   const QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
   if (errorBox) {
     errorBox(Title, shown);

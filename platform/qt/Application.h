@@ -22,7 +22,8 @@ class TApplication {
   void HelpContext(int context);
 
   // Shows a failure: the message with a "." appended when its last character sorts after ".",
-  // in a modal critical box captioned with the title, with an OK button.
+  // in a modal critical box captioned with the title, with an OK button. Control characters of
+  // the message (a quoted line may hold any byte) are shown as \xHH.
   void ShowException(std::string_view message);
 
   // Runs a command; a failure escaping it (conversion, I/O, memory) reaches ShowException and the

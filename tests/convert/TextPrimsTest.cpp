@@ -280,6 +280,9 @@ TEST(IntValue, RejectsEverythingElseWithItsMessage) {
       "99999999999999999999",
       "0000.",
       "3203\r",
+      std::string("3\0"
+                  "03",
+                  4),  // the message quotes it whole, NUL included
   };
   for (const auto& text : rows) {
     try {
@@ -300,6 +303,15 @@ TEST(ErrorBoxText, AddsAPeriodAfterCharactersSortingAfterIt) {
   EXPECT_EQ(ErrorBoxText("(see above)"), "(see above)");  // ")" sorts before "."
   EXPECT_EQ(ErrorBoxText("byte \xe9"), "byte \xe9.");     // compared as unsigned
   EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+TEST(VisibleText, WritesControlCharactersAsHexEscapes) {
+  EXPECT_EQ(VisibleText("'32x3' is not a valid integer value."),
+            "'32x3' is not a valid integer value.");
+  EXPECT_EQ(VisibleText(std::string("'\0\x1b[2J\x7f' \xe9\t", 11)),
+            "'\\x00\\x1B[2J\\x7F' \xe9\\x09");
+  EXPECT_EQ(VisibleText("a\r\nb"), "a\\x0D\\x0Ab");
+  EXPECT_EQ(VisibleText(""), "");
 }
 
 TEST(InOutErrorMessage, NamesTheKnownNumbers) {

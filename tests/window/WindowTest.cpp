@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 
 #include "Application.h"
@@ -69,6 +70,8 @@ class WindowTest : public QObject {
   void cancelChangesNothing();
   void failuresReachTheErrorBox_data();
   void failuresReachTheErrorBox();
+  void hostileInputs_data();
+  void hostileInputs();
   void statusPanelPaintsYellowOnOlive();
   void exitEndsTheEventLoop();
   void selfTestButtons();
@@ -435,6 +438,83 @@ void WindowTest::failuresReachTheErrorBox() {
   QTest::mouseClick(form_->Image3, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(Lines(form_->ListBox3).last(), QStringLiteral("Convertion Completed."));
+}
+
+void WindowTest::hostileInputs_data() {
+  QTest::addColumn<QString>("area");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("message");  // the error box text; empty when the run completes
+  QTest::newRow("binary, waypoints to text") << "Image2"
+                                             << "binary"
+                                             << "";
+  QTest::newRow("binary, text to route") << "Image5"
+                                         << "binary"
+                                         << "is not a valid integer value.";
+  QTest::newRow("line of 64 MB without an end") << "Image8"
+                                                << "endless"
+                                                << "";
+  QTest::newRow("folder") << "Image3"
+                          << "folder"
+                          << "File access denied.";
+  QTest::newRow("FIFO read twice") << "Image3"
+                                   << "fifo"
+                                   << "I/O error 29.";
+}
+
+// Inputs of any kind: the run completes, or its failure reaches the error box; the window lives
+// on, its next run works, and the input is as it was.
+void WindowTest::hostileInputs() {
+  QFETCH(QString, area);
+  QFETCH(QString, kind);
+  QFETCH(QString, message);
+  TempDir dir;
+  const std::string input = dir / "in.dat";
+  const std::string track = "$PMGNTRK,3203.456,N,03512.345,E,00100,M,093524.00,A,,280105*6F";
+  if (kind == "binary") {
+    std::string bytes(4096, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<char>(i % 7 == 0 ? 0 : (i * 131 + 17) % 256);
+    }
+    std::replace(bytes.begin(), bytes.end(), '\x1a', '\0');
+    WriteFile(input, bytes);
+  } else if (kind == "endless") {
+    WriteFile(input, track);
+    QCOMPARE(::truncate(input.c_str(), off_t{64} << 20), 0);
+  } else if (kind == "folder") {
+    QVERIFY(std::filesystem::create_directory(input));
+  } else {
+    QCOMPARE(::mkfifo(input.c_str(), 0666), 0);
+  }
+  const auto before = std::filesystem::is_regular_file(input) ? ReadFile(input) : std::nullopt;
+  chooser_.answer = input;
+  QTest::mouseClick(form_->findChild<TImage*>(area), Qt::LeftButton, {}, QPoint(5, 5));
+
+  if (message.isEmpty()) {
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+    QCOMPARE(Lines(form_->ListBox3).last(), QStringLiteral("Convertion Completed."));
+  } else {
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY2(errors_[0].endsWith(message), qPrintable(errors_[0]));
+    // A NUL byte of the quoted line is shown, not taken for the end of the message.
+    if (kind == "binary") QVERIFY2(errors_[0].startsWith("'\\x00"), qPrintable(errors_[0]));
+    QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
+  }
+  if (kind == "endless") {
+    QCOMPARE(form_->ListBox1->Count(), 1u);
+    QCOMPARE(form_->ListBox1->Line(0).size(), std::size_t{64} << 20);
+    QCOMPARE(Lines(form_->ListBox2), QStringList{"320327.360000 351220.700000"});
+  }
+  if (before) QCOMPARE(ReadFile(input), before);
+  QVERIFY(!form_->grab().isNull());
+
+  // The window goes on: the next run converts.
+  errors_.clear();
+  WriteFile(dir / "trip.log", track + "\r\n");
+  chooser_.answer = dir / "trip.log";
+  QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY(errors_.isEmpty());
+  QCOMPARE(ReadFile(dir / "trip.TXT"),
+           std::optional<std::string>("320327.360000 351220.700000\r\n"));
 }
 
 void WindowTest::statusPanelPaintsYellowOnOlive() {
