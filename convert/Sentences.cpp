@@ -30,7 +30,10 @@ void AppendWaypointName(std::string& out, char letter, std::int64_t n) {
 
 std::string RouteDateText(std::string_view dateText) {
   std::string text(dateText);
-  std::erase_if(text, [](char c) { return c == ',' || c == '*'; });
+  std::erase_if(text, [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return c == ',' || c == '*' || code < 32 || code == 127;
+  });
   return text;
 }
 

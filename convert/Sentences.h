@@ -54,7 +54,8 @@ void AppendChecksum(std::string& sentence);
 void AppendWaypointName(std::string& out, char letter, std::int64_t n);
 
 // The date text as a route name carries it: without "," and "*", which would break the
-// sentence's fields or its checksum.
+// sentence's fields or its checksum, and without control characters (a CR or LF would end the
+// sentence and start a line of its own).
 std::string RouteDateText(std::string_view dateText);
 
 // Coordinate text to waypoint file: one waypoint sentence per line, then the terminator.

@@ -274,7 +274,7 @@ TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
   }
 }
 
-TEST(RouteFile, DateTextLosesCommasAndStars) {
+TEST(RouteFile, DateTextLosesCommasStarsAndControlCharacters) {
   TempDir dir;
   RunHarness harness;
   harness.clock = test::FixedClock('K', "15.12.2026, Tue*");
@@ -282,6 +282,14 @@ TEST(RouteFile, DateTextLosesCommasAndStars) {
       ConversionKind::kTextToRoutes, CrLfLines({"320327.360000 351220.700000"}), harness, dir));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "$PMGNRTE,1,1,c,1,Route 1 15.12.2026 Tue,K0000,a,,a*6F");
+
+  // A date text given from outside (wayferry-cli --date) cannot end the sentence and forge a
+  // line of its own: its control characters go too.
+  harness.clock = test::FixedClock('K', "15.12.2026\r\n$PMGNCMD\t\x7f");
+  const auto forged = SplitCrLf(ConvertText(
+      ConversionKind::kTextToRoutes, CrLfLines({"320327.360000 351220.700000"}), harness, dir));
+  ASSERT_EQ(forged.size(), 3u);
+  EXPECT_EQ(forged[1], "$PMGNRTE,1,1,c,1,Route 1 15.12.2026$PMGNCMD,K0000,a,,a*71");
 }
 
 TEST(NameLetter, OneStepOfTheGeneratorFromTheTimeOfDay) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ConversionRun.h"
+#include "FixedClock.h"
 
 namespace wayferry::test {
 
@@ -84,17 +85,6 @@ class RecordingList final : public LineList {
     ++clears;
   }
   void Add(std::string_view line) override { lines.emplace_back(line); }
-};
-
-class FixedClock final : public RunClock {
- public:
-  FixedClock(char letter, std::string date) : letter_(letter), date_(std::move(date)) {}
-  char NameLetter() override { return letter_; }
-  std::string DateText() override { return date_; }
-
- private:
-  char letter_;
-  std::string date_;
 };
 
 // A run with recording lists and a fixed clock (letter K, date 12/15/26).
