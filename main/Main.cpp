@@ -72,6 +72,9 @@ TBitBtn* HiddenButton(QWidget* form, const char* name, QRect place, const char* 
 TListBox* EchoList(QWidget* form, const char* name, QRect place) {
   auto* list = new TListBox(form, name, 13);
   list->setGeometry(place);  // beyond the client area: never seen
+  // Kept hidden as well, so that the toolkit does not lay out (once per line) a million echoed
+  // lines that nobody can see; the lists hold and give their lines all the same.
+  list->hide();
   return list;
 }
 

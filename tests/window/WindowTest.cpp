@@ -141,6 +141,8 @@ void WindowTest::windowAndComponents() {
   // The echo lists lie beyond the client area; the status panel is empty.
   QVERIFY(!form_->rect().intersects(form_->ListBox1->geometry()));
   QVERIFY(!form_->rect().intersects(form_->ListBox2->geometry()));
+  QVERIFY(!form_->ListBox1->isVisible());  // nor laid out line by line
+  QVERIFY(!form_->ListBox2->isVisible());
   QCOMPARE(form_->ListBox3->Count(), 0u);
   for (QWidget* hidden :
        {static_cast<QWidget*>(form_->BitBtn1), static_cast<QWidget*>(form_->BitBtn2),
