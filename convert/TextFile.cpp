@@ -259,6 +259,7 @@ void InTextFile::PassLineEnd() {
 }
 
 std::string_view InTextFile::ConsumeLine(bool keep) {
+  longLine_.Clear();  // the last long line is no longer viewed: a very long one goes back now
   SkipLineFeedAfterCarriageReturn();
   if (begin_ == end_ && !Fill()) return {};
   const char* start = buffer_.get() + begin_;
@@ -272,7 +273,6 @@ std::string_view InTextFile::ConsumeLine(bool keep) {
 
   // The line runs past the buffer. A kept line is read straight into its own storage; the bytes
   // after its end go back into the buffer, which they fit, as no read is larger than it.
-  longLine_.Clear();
   if (keep) longLine_.Append(start, available);
   begin_ = end_ = 0;
   for (;;) {
