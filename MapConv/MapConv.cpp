@@ -11,12 +11,15 @@
 // - The zone computed from the longitude is clamped to 1..60 in floating point before it becomes
 //   an integer, so that a huge, infinite or NaN longitude never reaches a float-to-int
 //   conversion (NaN gives zone 1).
+// - A longitude below a zone boundary always gets the zone west of it, even where the rounded
+//   quotient longitude / 6 + 31 reaches the boundary (35.99999999999999 gives 36, not 37).
 // - A latitude or longitude (forward) or a northing or easting (inverse) that is NaN or infinite
 //   gives NaN results, whatever the series would have made of it.
 // - The inverse takes any 32-bit zone: its central meridian is computed in double, so no
 //   integer arithmetic can overflow.
 #include "MapConv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -38,13 +41,18 @@ double ToDegrees(double radians) {
   return Real(radians) * 180 / std::numbers::pi_v<Real>;
 }
 
-// trunc(longitude / 6 + 31), clamped to 1..60 before the conversion to an integer.
+// The zone whose band [6 (z - 31), 6 (z - 30)) holds the longitude: trunc(longitude / 6 + 31),
+// clamped to 1..60 before the conversion to an integer. The quotient and the sum are rounded,
+// so a longitude a hair below a boundary (35.99999999999999) can come out on the boundary; the
+// exact comparison with the band's western edge, an integer, puts it back into its own zone.
 template <typename Real>
 std::int32_t ZoneOfLongitude(double longitude) {
   const double zone = Real(longitude) / 6 + 31;
-  if (zone >= kUtmLastZone) return kUtmLastZone;
-  if (zone >= kUtmFirstZone) return static_cast<std::int32_t>(zone);
-  return kUtmFirstZone;  // below 1, or NaN
+  if (zone >= kUtmLastZone + 1) return kUtmLastZone;
+  if (!(zone >= kUtmFirstZone)) return kUtmFirstZone;  // below 1, or NaN
+  auto z = static_cast<std::int32_t>(zone);
+  if (longitude < 6.0 * (z - 31)) --z;
+  return std::max(z, kUtmFirstZone);
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ inline constexpr double UtmCentralMeridian(std::int32_t zone) {
 //   northing   out     metres; 10000000 m false northing south of the equator (latitude < 0;
 //                      0 and -0 count as northern).
 //   easting    out     metres, 500000 m false easting.
-//   zoneGiven  in      0 = the zone is trunc(longitude / 6 + 31); other = use `zone`. Either way
-//                      the zone is then clamped to 1..60 (longitude 200 gives zone 60, -190
+//   zoneGiven  in      0 = the zone is trunc(longitude / 6 + 31), taken exactly: a boundary
+//                      (36) falls in the zone east of it, any longitude below it (even
+//                      35.99999999999999) in the zone west of it; other = use `zone`. Either
+//                      way the zone is then clamped to 1..60 (longitude 200 gives zone 60, -190
 //                      zone 1; NaN gives zone 1).
 // The series runs to the 8th power of the longitude difference in the northing and the 7th in
 // the easting. Within 3 degrees of the central meridian, from 80 S to 84 N, it stays within

@@ -1,26 +1,14 @@
-// Times one track-log conversion through the window: Image8Click with the file chooser answering
+// Times one track-log conversion through the window: Image8Click with its file dialog answering
 // the given path, on the offscreen platform. Prints the wall seconds of the handler alone and the
 // number of lines the two echo lists hold.
-//   window_bench TRACK_LOG OUTPUT
+//   window_bench TRACK_LOG
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "Application.h"
 #include "Main.h"
-
-namespace {
-
-class PathChooser final : public wayferry::FileChooser {
- public:
-  explicit PathChooser(std::string path) : path_(std::move(path)) {}
-  std::optional<std::string> Choose(const std::string&) override { return path_; }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,8 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error box: %s\n", qPrintable(text));
   };
   wayferry::TForm1 form;
-  PathChooser chooser(argv[1]);
-  form.Chooser = &chooser;
+  const QString input = QString::fromLocal8Bit(argv[1]);
+  form.OpenDialog1->Show = [&input](QWidget*, const wayferry::DialogRequest&) { return input; };
   form.show();
   QApplication::processEvents();
 

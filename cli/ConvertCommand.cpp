@@ -1,7 +1,6 @@
 #include "ConvertCommand.h"
 
 #include <array>
-#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "ConversionRun.h"
 #include "Errors.h"
+#include "Messages.h"
 #include "SystemClock.h"
 
 namespace wayferry::cli {
@@ -58,16 +58,6 @@ constexpr std::array<KindName, 5> kKindNames = {{
     {"txt2rte", ConversionKind::kTextToRoutes},
 }};
 
-// Hands the run one input after the other, as the dialog would the user's choice.
-class ArgumentChooser final : public FileChooser {
- public:
-  void Next(std::string path) { path_ = std::move(path); }
-  std::optional<std::string> Choose(const std::string&) override { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The system clock and locale, with the letter and the date fixed where the user asked.
 class CommandLineClock final : public RunClock {
  public:
@@ -88,8 +78,8 @@ struct Options {
 };
 
 int UsageError(std::ostream& err, std::string_view problem) {
-  err << "wayferry-cli: " << VisibleText(problem) << "\n"
-      << "usage: wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]\n"
+  PrintMessage(err, problem);
+  err << "usage: wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]\n"
       << "       (KIND: upt2txt, rte2txt, log2txt, txt2upt, txt2rte; see wayferry-cli --help)\n";
   return 2;
 }
@@ -152,24 +142,14 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
   Options options;
   if (const auto problem = Parse(args, options)) return UsageError(err, *problem);
 
-  ArgumentChooser chooser;
   NullLineList inputEcho, outputEcho, statusPanel;
-  ConversionRun run(chooser, inputEcho, outputEcho, statusPanel, options.clock);
+  ConversionRun run(inputEcho, outputEcho, statusPanel, options.clock);
   int status = 0;
   for (const std::string& input : options.inputs) {
-    chooser.Next(input);
     try {
-      if (const auto output = run.Run(*options.kind, options.output)) out << *output << '\n';
-    } catch (const std::bad_alloc&) {
-      err << "wayferry-cli: " << VisibleText(input) << ": Out of memory.\n";
-      status = 1;
-    } catch (const Exception& failure) {
-      err << "wayferry-cli: " << VisibleText(input) << ": "
-          << VisibleText(ErrorBoxText(failure.Message())) << '\n';
-      status = 1;
-    } catch (const std::exception& failure) {
-      err << "wayferry-cli: " << VisibleText(input) << ": "
-          << VisibleText(ErrorBoxText(failure.what())) << '\n';
+      out << run.Run(*options.kind, input, options.output).output << '\n';
+    } catch (...) {
+      PrintFailure(err, input, std::current_exception());
       status = 1;
     }
   }

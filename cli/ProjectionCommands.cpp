@@ -14,6 +14,7 @@
 
 #include "Ellipsoid.h"
 #include "MapConv.h"
+#include "Messages.h"
 #include "PalestineGrid.h"
 
 namespace wayferry::cli {
@@ -181,8 +182,8 @@ constexpr Command kPalGrid{
     "palgrid [-p N] [LON LAT]", "LON LAT", false, 2, false, false, ProjectPalGrid};
 
 int UsageError(const Command& command, std::ostream& err, std::string_view problem) {
-  err << "wayferry-cli: " << problem << "\n"
-      << "usage: wayferry-cli " << command.synopsis << "\n"
+  PrintMessage(err, problem);
+  err << "usage: wayferry-cli " << command.synopsis << "\n"
       << "       (see wayferry-cli --help)\n";
   return 2;
 }
@@ -283,8 +284,8 @@ int ProjectLines(const Command& command, const Options& options, std::istream& i
       handOn();
       out.flush();
       if (line.ends_with('\r')) line.remove_suffix(1);
-      err << "wayferry-cli: line " << lineNumber << ": expected " << command.fields << ", got \""
-          << line << "\"\n";
+      PrintMessage(err, "line " + std::to_string(lineNumber) + ": expected " +
+                            std::string(command.fields) + ", got \"" + std::string(line) + "\"");
       status = 1;
       return;
     }

@@ -1,9 +1,11 @@
 // wayferry-cli: the command-line front end of Wayferry Utility.
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "ConvertCommand.h"
+#include "Messages.h"
 #include "ProjectionCommands.h"
 
 namespace {
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.empty()) {
-    std::cerr << "wayferry-cli: no command given (see wayferry-cli --help)\n";
+    wayferry::cli::PrintMessage(std::cerr, "no command given (see wayferry-cli --help)");
     return 2;
   }
   const std::string_view command = args.front();
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   if (command == "palgrid") {
     return wayferry::cli::RunPalGridCommand(rest, std::cin, std::cout, std::cerr);
   }
-  std::cerr << "wayferry-cli: unknown command " << command << " (see wayferry-cli --help)\n";
+  wayferry::cli::PrintMessage(
+      std::cerr, "unknown command " + std::string(command) + " (see wayferry-cli --help)");
   return 2;
 }

@@ -52,46 +52,31 @@ const ConversionKindInfo& KindInfo(ConversionKind kind) {
   return kKinds[static_cast<std::size_t>(kind)];
 }
 
-std::string FilterText(ConversionKind kind) {
-  const auto& info = KindInfo(kind);
-  std::string text(info.filterDescription);
-  text += '|';
-  text += info.filterPattern;
-  return text;
-}
-
-std::string OutputName(std::string_view chosenPath, std::string_view extension) {
-  const auto slash = chosenPath.find_last_of('/');
+std::string OutputName(std::string_view inputPath, std::string_view extension) {
+  const auto slash = inputPath.find_last_of('/');
   const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::ptrdiff_t dot = FindText(".", chosenPath.substr(nameStart));
-  std::string name(chosenPath);
-  if (dot != 0 && chosenPath.size() == nameStart + static_cast<std::size_t>(dot) + 3) {
+  const std::ptrdiff_t dot = FindText(".", inputPath.substr(nameStart));
+  std::string name(inputPath);
+  if (dot != 0 && inputPath.size() == nameStart + static_cast<std::size_t>(dot) + 3) {
     name.resize(name.size() - 4);
   }
   name += extension;
   return name;
 }
 
-ConversionRun::ConversionRun(FileChooser& dialog, LineList& inputEcho, LineList& outputEcho,
-                             LineList& statusPanel, RunClock& clock)
-    : dialog_(dialog),
-      inputEcho_(inputEcho),
-      outputEcho_(outputEcho),
-      statusPanel_(statusPanel),
-      clock_(clock) {}
+ConversionRun::ConversionRun(LineList& inputEcho, LineList& outputEcho, LineList& statusPanel,
+                             RunClock& clock)
+    : inputEcho_(inputEcho), outputEcho_(outputEcho), statusPanel_(statusPanel), clock_(clock) {}
 
-std::optional<std::string> ConversionRun::Run(ConversionKind kind,
-                                              const std::optional<std::string>& outputName) {
+RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
+                             const std::optional<std::string>& output) {
   const auto& info = KindInfo(kind);
-  const std::optional<std::string> chosen = dialog_.Choose(FilterText(kind));
-  if (!chosen) return std::nullopt;
-  std::string output = outputName ? *outputName : OutputName(*chosen, info.outputExtension);
-
   inputEcho_.Clear();
   outputEcho_.Clear();
-  InFile.Assign(*chosen);
-  OutFile.Assign(output);
+  InFile.Assign(input);
+  OutFile.Assign(output ? *output : OutputName(input, info.outputExtension));
   const auto conversion = MakeLineConversion(kind);
+  RunResult result;
   try {
     InFile.Reset();
     if (info.readsInputTwice) {
@@ -106,23 +91,25 @@ std::optional<std::string> ConversionRun::Run(ConversionKind kind,
       RequireRereadableInput();
     }
     OutFile.Rewrite();
-    ConvertFiles(*conversion);
+    result = ConvertFiles(*conversion);
     OutFile.Close();
     InFile.Close();
   } catch (...) {
-    OutFile.CloseQuietly();
+    OutFile.Discard();
     InFile.CloseQuietly();
     throw;
   }
   statusPanel_.Add(kCompletionLine);
-  return output;
+  result.output = OutFile.Name();
+  return result;
 }
 
 void ConversionRun::RequireRereadableInput() {
   if (!InFile.IsRegularFile()) throw EInOutError(ESPIPE);
 }
 
-void ConversionRun::ConvertFiles(LineConversion& conversion) {
+RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
+  RunResult result{};
   conversion.Begin(clock_);
   std::string converted;
   while (!InFile.Eof()) {
@@ -131,9 +118,14 @@ void ConversionRun::ConvertFiles(LineConversion& conversion) {
     if (conversion.Convert(line, converted)) {
       outputEcho_.Add(converted);
       OutFile.WriteLine(converted);
+      ++result.convertedLines;
     }
   }
-  conversion.WriteTrailer([this](std::string_view line) { OutFile.WriteLine(line); });
+  conversion.WriteTrailer([this, &result](std::string_view line) {
+    OutFile.WriteLine(line);
+    ++result.trailerLines;
+  });
+  return result;
 }
 
 char NameLetterFromTime(std::uint32_t millisecondsSinceMidnight) {

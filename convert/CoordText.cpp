@@ -1,18 +1,26 @@
 #include "CoordText.h"
 
+#include <algorithm>
+
 #include "TextPrims.h"
 
 namespace wayferry {
 
 namespace {
 
-// Appends the coordinate text field of the position before `marker` (or `fallbackMarker` when
-// the line holds no `marker`): the four characters DDMM eight before it, then the three-decimal
-// minute fraction four before it as seconds with six decimals.
-void AppendField(std::string& out, std::string_view line, std::string_view marker,
-                 std::string_view fallbackMarker) {
-  std::ptrdiff_t p = FindText(marker, line);
-  if (p == 0) p = FindText(fallbackMarker, line);
+// Position (from 1) of whichever of the two markers comes first in the line; 0 when neither does.
+std::ptrdiff_t FirstMarker(std::string_view line, std::string_view one, std::string_view other) {
+  const std::ptrdiff_t p = FindText(one, line);
+  const std::ptrdiff_t q = FindText(other, line);
+  if (p == 0) return q;
+  if (q == 0) return p;
+  return std::min(p, q);
+}
+
+// Appends the coordinate text field of the position before the marker at p: the four characters
+// DDMM eight before it, then the three-decimal minute fraction four before it as seconds with six
+// decimals.
+void AppendField(std::string& out, std::string_view line, std::ptrdiff_t p) {
   out += CopyText(line, p - 8, 4);
   const double fraction = DecimalValue(CopyText(line, p - 4, 4));
   AppendFixedText(out, fraction * 60.0, 6);
@@ -20,13 +28,19 @@ void AppendField(std::string& out, std::string_view line, std::string_view marke
 
 }  // namespace
 
+bool IsPositionSentence(std::string_view line) {
+  return line.starts_with("$PMGNWPL,") || line.starts_with("$PMGNTRK,");
+}
+
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out) {
-  if (FindText("END", line) != 0) return false;
-  if (routeFile && FindText("RTE", line) != 0) return false;
+  if (!IsPositionSentence(line)) {
+    if (FindText("END", line) != 0) return false;
+    if (routeFile && FindText("RTE", line) != 0) return false;
+  }
   out.clear();
-  AppendField(out, line, ",N", ",S");
+  AppendField(out, line, FirstMarker(line, ",N", ",S"));
   out += ' ';
-  AppendField(out, line, ",E", ",W");
+  AppendField(out, line, FirstMarker(line, ",E", ",W"));
   return true;
 }
 

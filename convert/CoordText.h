@@ -17,9 +17,11 @@
 // The receiver's lines are read only where a position stands:
 //
 //   $PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D
-//            ^^^^^^^^ latitude DDMM.mmm, directly before the first ",N" (else the first ",S")
-//                       ^^^^^^^^^ longitude DDDMM.mmm, before the first ",E" (else ",W")
+//            ^^^^^^^^ latitude DDMM.mmm, directly before the first ",N" or ",S" of the line
+//                       ^^^^^^^^^ longitude DDDMM.mmm, before the first ",E" or ",W"
 //
+// Taking whichever hemisphere marker comes first keeps a southern point named NORTH (or a western
+// one named EAST) at its own position: its name's ",N" stands after the latitude's ",S".
 // Nothing is validated: each field is cut at fixed offsets before its marker, so a malformed
 // line still gives one deterministic output line.
 #pragma once
@@ -29,9 +31,15 @@
 
 namespace wayferry {
 
+// True for the lines that carry a position: waypoint sentences ("$PMGNWPL,") and track points
+// ("$PMGNTRK,") at the start of the line.
+bool IsPositionSentence(std::string_view line);
+
 // Converts one line of a receiver file into a coordinate text line, written to `out` (replacing
-// its content). Returns false when the line is skipped: a line holding "END" anywhere, and in a
-// route file (routeFile true) a line holding "RTE" anywhere.
+// its content). Returns false when the line is skipped: a line that is not a position sentence
+// and holds "END" anywhere (the terminator), and in a route file (routeFile true) one that holds
+// "RTE" anywhere (the route sentences). A position sentence is never skipped, whatever its name
+// or comment holds (LEGEND, FORTE).
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out);
 
 }  // namespace wayferry

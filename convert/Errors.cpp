@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include <new>
+
 namespace wayferry {
 
 std::string InOutErrorMessage(int code) {
@@ -46,6 +48,24 @@ std::string ErrorBoxText(std::string_view message) {
     text += '.';
   }
   return text;
+}
+
+std::string MessageText(std::string_view message) {
+  return VisibleText(ErrorBoxText(message));
+}
+
+std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Exception& error) {
+    return MessageText(error.Message());
+  } catch (const std::bad_alloc&) {
+    return MessageText("Out of memory");
+  } catch (const std::exception& error) {
+    return MessageText(error.what());
+  } catch (...) {
+    return MessageText("Unexpected failure");
+  }
 }
 
 }  // namespace wayferry

@@ -3,6 +3,7 @@
 // core catches them: the front ends show Message() through ErrorBoxText().
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ inline constexpr int kInvalidFilename = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kSharingViolation = 32;
+inline constexpr int kFileNotOpen = 103;  // a write to an output that is not open
 inline constexpr int kReadBeyondEnd = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kInvalidNumericInput = 106;
@@ -59,5 +61,14 @@ class EConvertError : public Exception {
 // The text an error box shows for a message: a "." is appended when the last character sorts
 // after "." (compared as an unsigned byte), so "File not found" becomes "File not found.".
 std::string ErrorBoxText(std::string_view message);
+
+// What the user is shown for a message, in the window's error box and on the terminal alike:
+// VisibleText(ErrorBoxText(message)).
+std::string MessageText(std::string_view message);
+
+// What the user is shown for a failure that reached a front end: the MessageText of its message
+// (Exception::Message() whole, what() of other standard exceptions), "Out of memory." for a
+// failed allocation, "Unexpected failure." for anything else.
+std::string FailureText(const std::exception_ptr& failure);
 
 }  // namespace wayferry

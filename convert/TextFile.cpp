@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,51 @@ int IoErrorCode(int error, const std::string& path) {
 
 [[noreturn]] void RaiseFor(int error, const std::string& path) {
   throw EInOutError(IoErrorCode(error, path));
+}
+
+// A file descriptor that is closed when its owner goes, unless released first.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) noexcept : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int Get() const noexcept { return fd_; }
+  explicit operator bool() const noexcept { return fd_ >= 0; }
+  int Release() noexcept { return std::exchange(fd_, -1); }
+  void Reset() noexcept {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens `path` with `flags` and fstats it; raises the condition of a failure of either.
+UniqueFd OpenAndStat(const std::string& path, int flags, struct stat& info) {
+  UniqueFd fd(::open(path.c_str(), flags, 0666));
+  if (!fd || ::fstat(fd.Get(), &info) != 0) RaiseFor(errno, path);
+  return fd;
+}
+
+// Descriptors opened non-blocking (so that a FIFO without a peer fails or reads as empty instead
+// of hanging) block again once open.
+void MakeBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+// Closes a descriptor that has been written to; raises the condition of a failure.
+void CloseWritten(int fd, const std::string& path) {
+  if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path);
 }
 
 // Length of the text before the first CR, LF or Ctrl-Z in [data, data + size); size when none.
@@ -185,21 +231,11 @@ void InTextFile::Assign(std::string path) {
 
 void InTextFile::Reset() {
   if (IsOpen()) Close();
-  // Non-blocking open, so that a FIFO without a writer does not hang the run; reads block again.
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) RaiseFor(errno, path_);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    RaiseFor(error, path_);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw EInOutError(io_error::kAccessDenied);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
+  UniqueFd fd = OpenAndStat(path_, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info);
+  if (S_ISDIR(info.st_mode)) throw EInOutError(io_error::kAccessDenied);
+  MakeBlocking(fd.Get());
+  fd_ = fd.Release();
   device_ = info.st_dev;
   inode_ = info.st_ino;
   regular_ = S_ISREG(info.st_mode);
@@ -301,8 +337,7 @@ std::string_view InTextFile::ConsumeLine(bool keep) {
 void InTextFile::Close() {
   if (!IsOpen()) return;
   Inputs().Remove(device_, inode_);
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path_);
+  CloseWritten(std::exchange(fd_, -1), path_);
 }
 
 void InTextFile::CloseQuietly() noexcept {
@@ -315,39 +350,125 @@ void InTextFile::CloseQuietly() noexcept {
 // OutTextFile
 
 OutTextFile::~OutTextFile() {
-  CloseQuietly();
+  Discard();
 }
 
 void OutTextFile::Assign(std::string path) {
   path_ = std::move(path);
 }
 
+namespace {
+
+// The file name part of a path.
+std::string_view BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string_view(path)
+                                    : std::string_view(path).substr(slash + 1);
+}
+
+// A fresh hidden name beside `path`: ".NAME.XXXXXX" in the same folder.
+std::string HiddenNameBeside(const std::string& path) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string folder = FolderOf(path);
+  std::string name = (folder == "/" ? "" : folder) + "/.";
+  name += BaseName(path);
+  name += '.';
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
+// Access refused by permissions or a read-only file system.
+bool IsAccessDenied(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Linking a file opened with O_TMPFILE to a name goes through /proc/self/fd without privileges.
+bool CanNameUnnamedFiles() {
+  static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+  return procMounted;
+}
+
+}  // namespace
+
 void OutTextFile::Rewrite() {
   if (IsOpen()) Close();
-  // Opened without truncation: the file is emptied only once it is known not to be an input
-  // held open. Non-blocking, so that a FIFO without a reader fails instead of hanging.
-  const int fd =
-      ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) RaiseFor(errno, path_);
+  inPlace_ = unnamed_ = false;
+  hiddenPath_.clear();
+
+  // The existing output, opened for writing without emptying or creating it: a read-only file
+  // fails here as it would on a plain open. Non-blocking, so that a FIFO without a reader fails
+  // instead of hanging.
+  const int openFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  struct stat link {};
+  const bool symbolicLink = ::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
+  UniqueFd existing(::open(path_.c_str(), openFlags | (symbolicLink ? O_CREAT : 0), 0666));
+  if (!existing && errno != ENOENT) RaiseFor(errno, path_);
+  if (existing) {
+    if (::fstat(existing.Get(), &info) != 0) RaiseFor(errno, path_);
+    if (Inputs().Holds(info.st_dev, info.st_ino)) {
+      throw EInOutError(io_error::kSharingViolation);
+    }
+  }
+
+  const bool replaceable = !existing || (!symbolicLink && S_ISREG(info.st_mode) &&
+                                         info.st_nlink == 1 && info.st_uid == ::geteuid());
+  const int error = replaceable ? CreateNewFile(existing ? info.st_mode & 07777 : 0666) : 0;
+  if (!replaceable || (existing && IsAccessDenied(error))) {
+    // Written in place: emptied now, as a plain open for writing would.
+    if (S_ISREG(info.st_mode) && ::ftruncate(existing.Get(), 0) != 0) RaiseFor(errno, path_);
+    MakeBlocking(existing.Get());
+    fd_ = existing.Release();
+    inPlace_ = true;
+  } else if (error != 0) {
     RaiseFor(error, path_);
   }
-  if (Inputs().Holds(info.st_dev, info.st_ino)) {
-    ::close(fd);
-    throw EInOutError(io_error::kSharingViolation);
-  }
-  if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    ::close(fd);
-    RaiseFor(error, path_);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBufferSize);
   used_ = 0;
+}
+
+int OutTextFile::CreateNewFile(mode_t mode) {
+  const std::string folder = FolderOf(path_);
+  if (newFile_ == NewFile::kUnnamedWhereSupported && CanNameUnnamedFiles()) {
+    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd) {
+      if (mode != 0666) ::fchmod(fd.Get(), mode);  // the replaced file's mode, not the umask's
+      fd_ = fd.Release();
+      unnamed_ = true;
+      return 0;
+    }
+    // A file system without unnamed files answers one of these; it gets a hidden name instead.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string hidden = HiddenNameBeside(path_);
+    UniqueFd fd(::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (!fd) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (mode != 0666) ::fchmod(fd.Get(), mode);
+    fd_ = fd.Release();
+    hiddenPath_ = std::move(hidden);
+    return 0;
+  }
+  return EEXIST;
+}
+
+void OutTextFile::NameUnnamedFile() {
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string hidden = HiddenNameBeside(path_);
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      hiddenPath_ = std::move(hidden);
+      unnamed_ = false;
+      return;
+    }
+    if (errno != EEXIST) RaiseFor(errno, path_);
+  }
+  RaiseFor(EEXIST, path_);
 }
 
 void OutTextFile::WriteAll(const char* data, std::size_t size) {
@@ -370,7 +491,7 @@ void OutTextFile::Flush() {
 }
 
 void OutTextFile::WriteLine(std::string_view line) {
-  if (!IsOpen()) throw EInOutError(103);  // "file not open", as the run time numbers it
+  if (!IsOpen()) throw EInOutError(io_error::kFileNotOpen);
   if (used_ + line.size() + 2 > kWriteBufferSize) {
     Flush();
     if (line.size() + 2 > kWriteBufferSize) {
@@ -390,22 +511,32 @@ void OutTextFile::Close() {
   if (!IsOpen()) return;
   try {
     Flush();
+    if (unnamed_) NameUnnamedFile();
+    CloseWritten(std::exchange(fd_, -1), path_);
+    if (!hiddenPath_.empty()) {
+      if (::rename(hiddenPath_.c_str(), path_.c_str()) != 0) RaiseFor(errno, path_);
+      hiddenPath_.clear();
+    }
   } catch (...) {
-    ::close(std::exchange(fd_, -1));
+    Discard();
     throw;
   }
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path_);
 }
 
-void OutTextFile::CloseQuietly() noexcept {
-  if (!IsOpen()) return;
-  try {
-    Flush();
-  } catch (...) {
-    used_ = 0;  // the file refuses more data; what was written stays
+void OutTextFile::Discard() noexcept {
+  if (IsOpen()) {
+    if (inPlace_) {
+      try {
+        Flush();
+      } catch (...) {
+        // the file refuses more data; what was written stays
+      }
+    }
+    ::close(std::exchange(fd_, -1));
   }
-  ::close(std::exchange(fd_, -1));
+  used_ = 0;
+  unnamed_ = false;
+  if (!hiddenPath_.empty()) ::unlink(std::exchange(hiddenPath_, {}).c_str());
 }
 
 }  // namespace wayferry

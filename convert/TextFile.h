@@ -6,6 +6,17 @@
 // whatever their length. Writing: each line is written as its bytes followed by CR LF, through a
 // large write buffer that reaches the file when full and on Close.
 //
+// Replacing: an output is written to a new file in its folder, which takes the output's name in
+// one step (a rename) only when Close completes; Discard, or a failure, removes it. So the folder
+// holds either the whole new output or, as before the run, the old one (or none): never a
+// half-written file. The new file has no name at all while it is written where the file system
+// allows (O_TMPFILE), so that even a killed process leaves nothing behind; elsewhere (FAT, for
+// instance) it is a hidden file ".NAME.XXXXXX" beside the output. An output that a rename would
+// not replace as the user means it is written in place instead, as a plain open-and-empty does:
+// a symbolic link (the link keeps pointing at the new content), a file with more than one hard
+// link, a file of another owner, a FIFO or a device such as /dev/stdout or /dev/null; also an
+// existing output that may be written but whose folder may not.
+//
 // Every operation raises EInOutError on failure, with the number of the condition:
 // 2 missing file, 3 missing folder in the path, 4 too many open files, 5 access denied (also a
 // directory, a read-only file or file system), 32 when the output is the file an open input
@@ -13,7 +24,7 @@
 //
 // Sharing: an open input allows other readers but no writer, so opening an output on a file that
 // an InTextFile of this process holds open (same device and inode, whatever path or link names
-// it) fails with 32 before anything is truncated. An output never truncates such a file.
+// it) fails with 32 before anything is written. An output never changes such a file.
 #pragma once
 
 #include <sys/types.h>
@@ -104,7 +115,13 @@ class InTextFile {
 
 class OutTextFile {
  public:
-  OutTextFile() = default;
+  // How a new output file is made while it is written.
+  enum class NewFile {
+    kUnnamedWhereSupported,  // O_TMPFILE where the file system has it, else a hidden name
+    kHiddenName,             // always a hidden name (what file systems without O_TMPFILE get)
+  };
+
+  explicit OutTextFile(NewFile newFile = NewFile::kUnnamedWhereSupported) : newFile_(newFile) {}
   ~OutTextFile();
   OutTextFile(const OutTextFile&) = delete;
   OutTextFile& operator=(const OutTextFile&) = delete;
@@ -113,21 +130,33 @@ class OutTextFile {
   const std::string& Name() const { return path_; }
   bool IsOpen() const { return fd_ >= 0; }
 
-  // Creates the assigned file, or empties it if it exists.
+  // Opens the assigned file for writing, to be created or, if it exists, replaced by what is
+  // written. Permission to replace an existing file is checked here, before anything is written:
+  // a read-only output fails with 5 as if it were opened for writing.
   void Rewrite();
   // Writes the line and CR LF.
   void WriteLine(std::string_view line);
-  // Flushes the buffer and closes the file.
+  // Flushes the buffer, closes the file and puts the new content in place of the assigned name.
   void Close();
-  // Flushes what it can and closes without raising; used on the way out of a failed run.
-  void CloseQuietly() noexcept;
+  // Closes without raising and leaves the assigned name as it was before Rewrite; used on the way
+  // out of a failed run. An output written in place keeps what was written.
+  void Discard() noexcept;
 
  private:
   void Flush();
   void WriteAll(const char* data, std::size_t size);
+  // Opens a new, empty file in the output's folder with `mode`; fd_ and hiddenPath_ tell what it
+  // is. Returns the errno when it cannot be created, 0 on success.
+  int CreateNewFile(mode_t mode);
+  // Gives the unnamed new file the hidden name hiddenPath_.
+  void NameUnnamedFile();
 
+  NewFile newFile_;
   std::string path_;
   int fd_ = -1;
+  bool inPlace_ = false;    // writing into the assigned file itself
+  bool unnamed_ = false;    // the new file has no name yet (O_TMPFILE)
+  std::string hiddenPath_;  // the new file's hidden name, once it has one
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

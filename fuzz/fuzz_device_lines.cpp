@@ -2,12 +2,13 @@
 // (waypoint and track files with routeFile false, route files with routeFile true).
 //
 // The input is split into lines at LF; each line is converted both ways. Checked:
-// - a line is skipped exactly when it holds "END", or, in a route file, "RTE";
+// - a position sentence (a line that begins "$PMGNWPL," or "$PMGNTRK,") is never skipped; any
+//   other line is skipped exactly when it holds "END", or, in a route file, "RTE";
 // - a line converted both ways gives the same text both ways;
 // - a converted line ends in seconds with six decimals (digits, ".", six digits);
-// - a well-formed northern, eastern position ("$PMGNxxx,DDMM.mmm,N,DDDMM.mmm,E" and anything
-//   after) gives exactly "DDMM" and the seconds of .mmm minutes for each field, the longitude
-//   without its hundreds digit.
+// - a well-formed position in any quadrant ("$PMGNxxx,DDMM.mmm,N|S,DDDMM.mmm,E|W" and anything
+//   after, whatever names and comments follow) gives exactly "DDMM" and the seconds of .mmm
+//   minutes for each field, the longitude without its hundreds digit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,16 +39,17 @@ bool DigitsAt(std::string_view text, std::size_t at, std::size_t count) {
   return true;
 }
 
-// "$PMGN", three capitals, ",", DDMM.mmm, ",N,", DDDMM.mmm, ",E": the first ",N" and the first
-// ",E" of such a line are its hemispheres.
-bool IsNorthEastPosition(std::string_view line) {
+// "$PMGN", three capitals, ",", DDMM.mmm, ",N," or ",S,", DDDMM.mmm, ",E" or ",W": the first
+// hemisphere markers of such a line are its own.
+bool IsWellFormedPosition(std::string_view line) {
   if (line.size() < 31 || line.substr(0, 5) != "$PMGN") return false;
   for (std::size_t i = 5; i < 8; ++i) {
     if (line[i] < 'A' || line[i] > 'Z') return false;
   }
   return line[8] == ',' && DigitsAt(line, 9, 4) && line[13] == '.' && DigitsAt(line, 14, 3) &&
-         line.substr(17, 3) == ",N," && DigitsAt(line, 20, 5) && line[25] == '.' &&
-         DigitsAt(line, 26, 3) && line.substr(29, 2) == ",E";
+         (line.substr(17, 3) == ",N," || line.substr(17, 3) == ",S,") && DigitsAt(line, 20, 5) &&
+         line[25] == '.' && DigitsAt(line, 26, 3) &&
+         (line.substr(29, 2) == ",E" || line.substr(29, 2) == ",W");
 }
 
 // The seconds of the minutes fraction .mmm, six decimals: mmm x 0.06 exactly.
@@ -67,19 +69,21 @@ bool EndsInSeconds(std::string_view text) {
 }
 
 void CheckLine(std::string_view line) {
-  const bool holdsEnd = line.find("END") != std::string_view::npos;
-  const bool holdsRte = line.find("RTE") != std::string_view::npos;
+  const bool position = line.starts_with("$PMGNWPL,") || line.starts_with("$PMGNTRK,");
+  const bool holdsEnd = !position && line.find("END") != std::string_view::npos;
+  const bool holdsRte = !position && line.find("RTE") != std::string_view::npos;
   std::string waypointText = "unchanged";
   std::string routeText = "unchanged";
   const bool waypointConverted = wayferry::DeviceLineToText(line, false, waypointText);
   const bool routeConverted = wayferry::DeviceLineToText(line, true, routeText);
-  Require(waypointConverted == !holdsEnd, "waypoint and track lines skip exactly at END", line);
-  Require(routeConverted == !(holdsEnd || holdsRte), "route lines skip exactly at END and RTE",
-          line);
+  Require(waypointConverted == !holdsEnd,
+          "waypoint and track lines skip exactly at END outside position sentences", line);
+  Require(routeConverted == !(holdsEnd || holdsRte),
+          "route lines skip exactly at END and RTE outside position sentences", line);
   if (!waypointConverted) return;
   Require(EndsInSeconds(waypointText), "the text does not end in six-decimal seconds", line);
   if (routeConverted) Require(routeText == waypointText, "route and waypoint texts differ", line);
-  if (IsNorthEastPosition(line)) {
+  if (IsWellFormedPosition(line)) {
     const std::string expected =
         std::string(line.substr(9, 4)) + SecondsOfThousandths(line.substr(14, 3)) + " " +
         std::string(line.substr(21, 4)) + SecondsOfThousandths(line.substr(26, 3));

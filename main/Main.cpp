@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -160,7 +161,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Image9->OnMouseMove = std::bind(&TForm1::Image9MouseMove, this, _1, _2, _3, _4);
   Image10->OnClick = [this](QObject* s) { Image10Click(s); };
 
-  Chooser = OpenDialog1;
   Clock = &systemClock_;
   StartBrowser = StartProgram;
   if (Form1 == nullptr) Form1 = this;
@@ -175,6 +175,14 @@ TForm1::~TForm1() {
 // Conversions
 
 void TForm1::Convert(ConversionKind kind) {
+  const ConversionKindInfo& info = KindInfo(kind);
+  OpenDialog1->FilterDescription = QString::fromLatin1(info.filterDescription);
+  OpenDialog1->FilterPattern = QString::fromLatin1(info.filterPattern);
+  if (!OpenDialog1->Execute()) return;
+  ConvertFile(kind, OpenDialog1->FileName);
+}
+
+void TForm1::ConvertFile(ConversionKind kind, const QString& path) {
   // The echo lists take the run's lines in one step at its end, however it ends.
   ListBox1->BeginUpdate();
   ListBox2->BeginUpdate();
@@ -185,8 +193,8 @@ void TForm1::Convert(ConversionKind kind) {
       form->ListBox1->EndUpdate();
     }
   } endUpdates{this};
-  ConversionRun run(*Chooser, *ListBox1, *ListBox2, *ListBox3, *Clock);
-  run.Run(kind);
+  ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
+  run.Run(kind, QFile::encodeName(path).toStdString());
 }
 
 void TForm1::BitBtn1Click(QObject*) {

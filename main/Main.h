@@ -2,10 +2,10 @@
 // keys are the commands and whose screen, ListBox3, is the status panel.
 //
 // How a command flows: a click on a key area (Image2 ... Image9) calls its handler; a conversion
-// handler (BitBtn1Click ... BitBtn4Click, Image8Click) performs one conversion run with
-// OpenDialog1 as its file chooser, ListBox1 and ListBox2 (out of sight, beyond the client area) as
-// its echo lists and ListBox3 as its status panel; the run asks the kind's line conversion to turn
-// each line read into the line written, and finally appends "Convertion Completed." to the
+// handler (BitBtn1Click ... BitBtn4Click, Image8Click) asks OpenDialog1 for the input file and
+// performs one conversion run on it with ListBox1 and ListBox2 (out of sight, beyond the client
+// area) as its echo lists and ListBox3 as its status panel; the run asks the kind's line conversion
+// to turn each line read into the line written, and finally appends "Convertion Completed." to the
 // status panel. Pointer movements over the key areas put the key's caption into the status panel;
 // pressing the background, the banner or the panel and moving drags the window. A failure that
 // leaves a handler is shown in the error box, and the window goes back to idle.
@@ -75,13 +75,16 @@ class TForm1 : public QWidget {
   void BitBtn5Click(QObject* Sender);  // UTM self-test
   void BitBtn6Click(QObject* Sender);  // Palestine grid self-test
 
-  // Replaceable for tests: the conversions' file chooser (OpenDialog1 by default), the clock of
-  // the name letter and date text, and what starts the web browser.
-  FileChooser* Chooser;
+  // Runs the conversion of the kind on one file, as a key does once its dialog has chosen it.
+  void ConvertFile(ConversionKind kind, const QString& path);
+
+  // Replaceable for tests: the clock of the name letter and date text, and what starts the web
+  // browser. (OpenDialog1->Show replaces the dialog.)
   RunClock* Clock;
   ProgramStarter StartBrowser;
 
  private:
+  // A conversion key: asks OpenDialog1 for the input, then converts it; a cancel changes nothing.
   void Convert(ConversionKind kind);
   void ShowCaption(std::initializer_list<std::string_view> lines);
   void OpenLink(const char* address);

@@ -10,6 +10,7 @@ packages=(
   libgeographiclib-dev
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
+  gpsbabel
   time locales
 )
 if [ "${WAYFERRY_BENCH_DEPS:-0}" = 1 ]; then packages+=(proj-bin hyperfine); fi

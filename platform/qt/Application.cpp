@@ -3,7 +3,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <exception>
-#include <new>
 
 #include "Errors.h"
 #include "HelpWindow.h"
@@ -25,7 +24,10 @@ void TApplication::HelpContext(int context) {
 }
 
 void TApplication::ShowException(std::string_view message) {
-  const std::string text = VisibleText(ErrorBoxText(message));
+  ShowText(MessageText(message));
+}
+
+void TApplication::ShowText(const std::string& text) {
   const QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
   if (errorBox) {
     errorBox(Title, shown);
@@ -37,14 +39,8 @@ void TApplication::ShowException(std::string_view message) {
 void TApplication::Guard(const std::function<void()>& command) {
   try {
     command();
-  } catch (const Exception& failure) {
-    ShowException(failure.Message());
-  } catch (const std::bad_alloc&) {
-    ShowException("Out of memory");
-  } catch (const std::exception& failure) {
-    ShowException(failure.what());
   } catch (...) {
-    ShowException("Unexpected failure");
+    ShowText(FailureText(std::current_exception()));
   }
 }
 

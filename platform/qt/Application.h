@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class QWidget;
@@ -26,14 +27,17 @@ class TApplication {
   // the message (a quoted line may hold any byte) are shown as \xHH.
   void ShowException(std::string_view message);
 
-  // Runs a command; a failure escaping it (conversion, I/O, memory) reaches ShowException and the
-  // program goes on.
+  // Runs a command; a failure escaping it (conversion, I/O, memory, anything) is shown in the
+  // error box with its FailureText and the program goes on.
   void Guard(const std::function<void()>& command);
 
   // What a help request does: by default, our help window shows the bundled help document.
   std::function<void(const QString& helpFile, int context)> helpViewer;
   // What shows the error box text: by default a modal QMessageBox.
   std::function<void(const QString& caption, const QString& text)> errorBox;
+
+ private:
+  void ShowText(const std::string& text);
 };
 
 // The program's one application object.

@@ -1,8 +1,10 @@
 #include "Widgets.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "Application.h"
 
@@ -174,36 +176,53 @@ bool TListBox::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // TOpenDialog
 
-QString TOpenDialog::QtFilter(const QString& filter) {
-  QStringList entries;
-  const QStringList parts = filter.split(QLatin1Char('|'));
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& description = parts[i];
-    const QString& pattern = parts[i + 1];
-    const QString tail = QStringLiteral("(%1)").arg(pattern);
-    entries << (description.endsWith(tail, Qt::CaseInsensitive)
-                    ? description
-                    : QStringLiteral("%1 (%2)").arg(description, pattern));
+QString QtNameFilter(const QString& description, const QString& pattern) {
+  if (description.endsWith(QStringLiteral("(%1)").arg(pattern), Qt::CaseInsensitive)) {
+    return description;
   }
-  return entries.join(QStringLiteral(";;"));
+  return QStringLiteral("%1 (%2)").arg(description, pattern);
 }
 
-bool TOpenDialog::Execute() {
-  QFileDialog dialog(owner_);
+bool FitsPattern(const QString& fileName, const QString& pattern) {
+  const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return expression.match(fileName).hasMatch();
+}
+
+namespace {
+
+std::optional<QString> ShowQtFileDialog(QWidget* owner, const DialogRequest& request) {
+  QFileDialog dialog(owner);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-  dialog.setNameFilter(QtFilter(Filter));
-  if (!FileName.isEmpty()) dialog.selectFile(FileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  FileName = dialog.selectedFiles().constFirst();
-  return true;
+  dialog.setNameFilter(request.nameFilter);
+  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
 }
 
-std::optional<std::string> TOpenDialog::Choose(const std::string& filterText) {
-  Filter = QString::fromLatin1(filterText.data(), static_cast<qsizetype>(filterText.size()));
-  if (!Execute()) return std::nullopt;
-  return QFile::encodeName(FileName).toStdString();
+}  // namespace
+
+TOpenDialog::TOpenDialog(QWidget* owner) : Show(ShowQtFileDialog), owner_(owner) {}
+
+DialogRequest TOpenDialog::Request() const {
+  DialogRequest request;
+  request.nameFilter = QtNameFilter(FilterDescription, FilterPattern);
+  if (!FileName.isEmpty()) {
+    const QFileInfo last(FileName);
+    request.directory = last.absolutePath();
+    if (FitsPattern(last.fileName(), FilterPattern)) request.fileName = last.fileName();
+  }
+  return request;
+}
+
+bool TOpenDialog::Execute() {
+  const std::optional<QString> chosen = Show(owner_, Request());
+  if (!chosen || chosen->isEmpty()) return false;
+  FileName = *chosen;
+  return true;
 }
 
 }  // namespace wayferry

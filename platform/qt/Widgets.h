@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "ConversionRun.h"
 #include "LineStore.h"
@@ -108,22 +109,41 @@ class TListBox : public QListView, public LineList, public MouseEvents {
   LineListModel* model_;
 };
 
-// The file-open dialog: a filter of "description|pattern" pairs, the file name last chosen.
-class TOpenDialog : public FileChooser {
+// What the file-open dialog is asked to show.
+struct DialogRequest {
+  QString nameFilter;  // in Qt's form: "Waypoint files (*.upt)"
+  QString directory;   // the folder it opens in; empty for the current folder
+  QString fileName;    // the name it offers; empty for none
+};
+
+// The file-open dialog: one filter (a description and a pattern), and the file last chosen.
+// It opens in the last chosen file's folder and offers that file's name again only when the name
+// fits the current filter's pattern (in any case), so that a key never offers a file of another
+// kind: after trip.upt was converted, the text keys' dialog starts with an empty name.
+class TOpenDialog {
  public:
-  explicit TOpenDialog(QWidget* owner) : owner_(owner) {}
-  QString Filter;
-  QString FileName;
+  explicit TOpenDialog(QWidget* owner);
+  QString FilterDescription;  // "Waypoint files (*.upt)"
+  QString FilterPattern;      // "*.UPT"
+  QString FileName;           // full path of the file last chosen
   // Shows the dialog modally; true when a file was chosen (FileName holds its full path).
   bool Execute();
-  std::optional<std::string> Choose(const std::string& filterText) override;
+  // What the next Execute asks the dialog to show.
+  DialogRequest Request() const;
 
-  // The dialog's filter in Qt's form: "Waypoint files (*.upt)|*.UPT" gives
-  // "Waypoint files (*.upt)"; a description without its pattern gains " (pattern)".
-  static QString QtFilter(const QString& filter);
+  // What shows the dialog and returns the chosen full path: by default Qt's own file dialog.
+  std::function<std::optional<QString>(QWidget* owner, const DialogRequest& request)> Show;
 
  private:
   QWidget* owner_;
 };
+
+// The name filter in Qt's form: the description, with " (pattern)" added unless it already ends
+// with the pattern in brackets (in any case): "Waypoint files (*.upt)" and "*.UPT" give
+// "Waypoint files (*.upt)".
+QString QtNameFilter(const QString& description, const QString& pattern);
+
+// True when the file name fits the wildcard pattern, in any case: "trip.TXT" fits "*.txt".
+bool FitsPattern(const QString& fileName, const QString& pattern);
 
 }  // namespace wayferry

@@ -135,5 +135,67 @@ TEST(Cli, HelpAndOddPaths) {
   EXPECT_EQ(ReadFile(dir / "r\xe9sum\xe9 trip.TXT"), "320327.360000 351220.700000\r\n");
 }
 
+// Check fix for a control character of the input reaching the terminal raw from a projection
+// command (printf '1\x1b[31m 2\n' | wayferry-cli utm): every message of every command writes
+// control characters as \xHH.
+TEST(Cli, NoMessageOfAnyCommandSendsAControlCharacter) {
+  struct Row {
+    const char* path;
+    std::vector<std::string> args;
+    std::string standardInput;
+    std::string firstLine;  // of standard error
+  };
+  const std::string esc = "\x1b[31m";
+  const Row rows[] = {
+      {"unknown command",
+       {"con" + esc},
+       "",
+       "wayferry-cli: unknown command con\\x1B[31m (see wayferry-cli --help)"},
+      {"convert, unknown option",
+       {"convert", "upt2txt", "a.upt", "--x" + esc},
+       "",
+       "wayferry-cli: unknown option --x\\x1B[31m"},
+      {"convert, unknown kind",
+       {"convert", "upt" + esc, "a.upt"},
+       "",
+       "wayferry-cli: unknown KIND upt\\x1B[31m"},
+      {"convert, a failure naming the input",
+       {"convert", "upt2txt", "a" + esc + ".upt"},
+       "",
+       "wayferry-cli: a\\x1B[31m.upt: File not found."},
+      {"utm, a line of standard input",
+       {"utm"},
+       "1" + esc + " 2\n",
+       "wayferry-cli: line 1: expected LAT LON, got \"1\\x1B[31m 2\""},
+      {"latlon, a NUL in a line",
+       {"latlon"},
+       std::string("36 1\0 2\n", 8),
+       "wayferry-cli: line 1: expected ZONE NORTHING EASTING, got \"36 1\\x00 2\""},
+      {"utm, unknown option",
+       {"utm", "--b" + esc},
+       "",
+       "wayferry-cli: unknown option --b\\x1B[31m"},
+      {"utm, zone that is no number",
+       {"utm", "--zone", "3" + esc, "1", "2"},
+       "",
+       "wayferry-cli: --zone takes a zone number, not 3\\x1B[31m"},
+      {"palgrid, coordinates that are no numbers",
+       {"palgrid", "1", "2" + esc},
+       "",
+       "wayferry-cli: expected LON LAT as numbers"},
+  };
+  TempDir dir;
+  for (const auto& row : rows) {
+    const auto result = RunCli(row.args, dir, {.standardInput = row.standardInput});
+    EXPECT_NE(result.status, 0) << row.path;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), row.firstLine) << row.path;
+    for (const char c : result.err) {
+      const auto code = static_cast<unsigned char>(c);
+      EXPECT_TRUE(code == '\n' || (code >= 32 && code != 127))
+          << row.path << ": byte " << int{code} << " in " << result.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wayferry

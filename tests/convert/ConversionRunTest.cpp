@@ -44,15 +44,29 @@ TEST(OutputName, ReplacesAThreeLetterExtensionOfTheFileName) {
   }
 }
 
-TEST(FilterText, OneEntryPerKind) {
-  EXPECT_EQ(FilterText(ConversionKind::kWaypointsToText), "Waypoint files (*.upt)|*.UPT");
-  EXPECT_EQ(FilterText(ConversionKind::kTextToWaypoints), "Text files (*.txt)|*.TXT");
-  EXPECT_EQ(FilterText(ConversionKind::kRoutesToText), "Route files (*.rte)|*.RTE");
-  EXPECT_EQ(FilterText(ConversionKind::kTextToRoutes), "Text files (*.txt)|*.TXT");
-  EXPECT_EQ(FilterText(ConversionKind::kTracksToText), "Track files (*.log)|*.LOG");
+TEST(KindInfo, FilterAndOutputOfEachKind) {
+  struct Row {
+    ConversionKind kind;
+    std::string_view description, pattern, extension;
+    bool twoPasses;
+  };
+  const Row rows[] = {
+      {ConversionKind::kWaypointsToText, "Waypoint files (*.upt)", "*.UPT", ".TXT", false},
+      {ConversionKind::kTextToWaypoints, "Text files (*.txt)", "*.TXT", ".UPT", true},
+      {ConversionKind::kRoutesToText, "Route files (*.rte)", "*.RTE", ".TXT", false},
+      {ConversionKind::kTextToRoutes, "Text files (*.txt)", "*.TXT", ".RTE", true},
+      {ConversionKind::kTracksToText, "Track files (*.log)", "*.LOG", ".TXT", false},
+  };
+  for (const auto& row : rows) {
+    const ConversionKindInfo& info = KindInfo(row.kind);
+    EXPECT_EQ(info.filterDescription, row.description);
+    EXPECT_EQ(info.filterPattern, row.pattern);
+    EXPECT_EQ(info.outputExtension, row.extension);
+    EXPECT_EQ(info.readsInputTwice, row.twoPasses);
+  }
 }
 
-// The three receiver files convert to coordinate text byte for byte: well-formed and malformed
+// The receiver files convert to coordinate text byte for byte: well-formed and malformed
 // sentences, skipped lines, southern and western positions, longitudes of 100 degrees and more,
 // two and four decimals of minutes, and CR, LF, CR LF and Ctrl-Z line ends.
 TEST(ConversionRun, ReceiverFilesToCoordinateTextGolden) {
@@ -64,15 +78,21 @@ TEST(ConversionRun, ReceiverFilesToCoordinateTextGolden) {
       {ConversionKind::kWaypointsToText, "waypoints.upt", "waypoints.expected.TXT"},
       {ConversionKind::kRoutesToText, "route.rte", "route.expected.TXT"},
       {ConversionKind::kTracksToText, "track.log", "track.expected.TXT"},
+      // Names and comments holding END, RTE, a leading N or E, in all four quadrants, beside
+      // the terminator and route sentences: every position is converted, at its own digits.
+      {ConversionKind::kWaypointsToText, "names.upt", "names.upt.expected.TXT"},
+      {ConversionKind::kRoutesToText, "names.rte", "names.rte.expected.TXT"},
+      {ConversionKind::kTracksToText, "names.log", "names.log.expected.TXT"},
   };
   TempDir dir;
   for (const auto& row : rows) {
     std::filesystem::copy_file(DataPath(row.input), dir / row.input);
     RunHarness harness;
-    const auto output = harness.Convert(row.kind, dir / row.input);
-    ASSERT_TRUE(output.has_value());
-    EXPECT_EQ(*output, OutputName(dir / row.input, ".TXT"));
-    EXPECT_EQ(ReadFile(*output), ReadFile(DataPath(row.expected))) << row.input;
+    const RunResult result = harness.Convert(row.kind, dir / row.input);
+    EXPECT_EQ(result.output, OutputName(dir / row.input, ".TXT"));
+    EXPECT_EQ(ReadFile(result.output), ReadFile(DataPath(row.expected))) << row.input;
+    EXPECT_EQ(result.convertedLines, harness.listBox2.lines.size());
+    EXPECT_EQ(result.trailerLines, 0u);
     EXPECT_EQ(ReadFile(dir / row.input), ReadFile(DataPath(row.input))) << "input changed";
     EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
   }
@@ -86,8 +106,7 @@ TEST(ConversionRun, EchoesEveryLineReadAndEveryLineWritten) {
             "$PMGNCMD,END*3D\r\n");
   RunHarness harness;
   harness.listBox3.lines = {"Explorist Route", "to Turbo CD"};  // the hover caption
-  ASSERT_TRUE(harness.Convert(ConversionKind::kRoutesToText, dir / "r.rte"));
-  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Route files (*.rte)|*.RTE"});
+  harness.Convert(ConversionKind::kRoutesToText, dir / "r.rte");
   EXPECT_EQ(
       harness.listBox1.lines,
       (std::vector<std::string>{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B",
@@ -98,27 +117,11 @@ TEST(ConversionRun, EchoesEveryLineReadAndEveryLineWritten) {
 
   // A second run clears both echo lists again but never the status panel.
   WriteFile(dir / "w.upt", "\r\n");
-  ASSERT_TRUE(harness.Convert(ConversionKind::kWaypointsToText, dir / "w.upt"));
+  harness.Convert(ConversionKind::kWaypointsToText, dir / "w.upt");
   EXPECT_EQ(harness.listBox1.lines, std::vector<std::string>{""});
   EXPECT_EQ(harness.listBox2.lines, std::vector<std::string>{"0.000000 0.000000"});
   EXPECT_EQ(harness.listBox3.lines.size(), 4u);
   EXPECT_EQ(harness.listBox1.clears, 2);
-}
-
-TEST(ConversionRun, CancelChangesNothing) {
-  TempDir dir;
-  RunHarness harness;
-  harness.listBox1.lines = {"kept"};
-  harness.listBox2.lines = {"kept too"};
-  harness.listBox3.lines = {"HELP"};
-  harness.chooser.answer.reset();
-  EXPECT_FALSE(harness.run.Run(ConversionKind::kTracksToText).has_value());
-  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Track files (*.log)|*.LOG"});
-  EXPECT_EQ(harness.listBox1.lines, std::vector<std::string>{"kept"});
-  EXPECT_EQ(harness.listBox2.lines, std::vector<std::string>{"kept too"});
-  EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"HELP"});
-  EXPECT_EQ(harness.listBox1.clears, 0);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(ConversionRun, EmptyOrSkippedOnlyInputGivesAnEmptyOutput) {
@@ -128,7 +131,7 @@ TEST(ConversionRun, EmptyOrSkippedOnlyInputGivesAnEmptyOutput) {
     WriteFile(dir / "e.upt", content);
     WriteFile(dir / "e.TXT", "an older output that is replaced\r\n");
     RunHarness harness;
-    ASSERT_TRUE(harness.Convert(ConversionKind::kWaypointsToText, dir / "e.upt"));
+    harness.Convert(ConversionKind::kWaypointsToText, dir / "e.upt");
     EXPECT_EQ(ReadFile(dir / "e.TXT"), "");
     EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
   }
@@ -187,8 +190,7 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
                            std::optional<std::string> output = std::nullopt) {
     return [&dir, kind, input, output] {
       RunHarness harness;
-      harness.chooser.answer = dir / input;
-      harness.run.Run(kind, output);
+      harness.Convert(kind, dir / input, output);
     };
   };
 
@@ -233,8 +235,8 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
             "Too many open files.");
 }
 
-// A failing run closes what it opened: the lines written so far are in the output, and the
-// next run may open the same files at once.
+// A failing run closes what it opened and leaves no output behind; the next run may open the same
+// files at once.
 TEST(ConversionRun, AFailedRunClosesItsFiles) {
   TempDir dir;
   WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n\r\n");
@@ -244,13 +246,13 @@ TEST(ConversionRun, AFailedRunClosesItsFiles) {
   EXPECT_EQ(harness.listBox1.lines.size(), 3u);  // the failing line is echoed
   EXPECT_EQ(harness.listBox2.lines.size(), 2u);
   EXPECT_TRUE(harness.listBox3.lines.empty());
-  EXPECT_EQ(ReadFile(dir / "t.RTE"),
-            "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D\r\n"
-            "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28\r\n");
+  EXPECT_FALSE(Exists(dir / "t.RTE"));
 
   WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n");
-  ASSERT_TRUE(harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt"));
+  const RunResult result = harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt");
   EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
+  EXPECT_EQ(result.convertedLines, 1u);
+  EXPECT_EQ(result.trailerLines, 2u);  // one route sentence, the terminator
 }
 
 // The text-to-device kinds open their input a second time for the main pass; what has become of

@@ -25,8 +25,7 @@ using test::WriteFile;
 std::string ConvertText(ConversionKind kind, const std::string& text, RunHarness& harness,
                         TempDir& dir) {
   WriteFile(dir / "in.txt", text);
-  const auto output = harness.Convert(kind, dir / "in.txt");
-  return output ? ReadFile(*output).value_or("<no output>") : "<cancelled>";
+  return ReadFile(harness.Convert(kind, dir / "in.txt").output).value_or("<no output>");
 }
 
 std::string ConvertText(ConversionKind kind, const std::string& text) {
@@ -74,7 +73,6 @@ TEST(WaypointFile, ThreePointExample) {
             CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                        "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28",
                        "$PMGNWPL,3204.170,N,03513.510,E,0000,M,K0002,,a*2E", "$PMGNCMD,END*3D"}));
-  EXPECT_EQ(harness.chooser.filters, std::vector<std::string>{"Text files (*.txt)|*.TXT"});
   EXPECT_EQ(harness.listBox1.lines.size(), 3u);
   EXPECT_EQ(harness.listBox2.lines.size(), 3u);  // the terminator is not echoed
   EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
@@ -263,11 +261,10 @@ TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
     } catch (const EConvertError& error) {
       EXPECT_EQ(ErrorBoxText(error.Message()), row.message) << row.name;
     }
-    // The sentences before the line are written; no route sentence, terminator or completion.
-    EXPECT_EQ(ReadFile(dir / "in.RTE"),
-              CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
-                         "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0001,,a*28"}))
-        << row.name;
+    // No route file without its route sentences and terminator is left behind; the lines before
+    // the failing one were converted and echoed, but no completion line is added.
+    EXPECT_FALSE(test::Exists(dir / "in.RTE")) << row.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << row.name;
     EXPECT_EQ(harness.listBox1.lines.size(), 3u) << row.name;
     EXPECT_EQ(harness.listBox2.lines.size(), 2u) << row.name;
     EXPECT_TRUE(harness.listBox3.lines.empty()) << row.name;
@@ -328,8 +325,8 @@ TEST(RoundTrip, PositionsSurviveToTheThousandthOfAMinute) {
     device.push_back("$PMGNCMD,END*3D");
     WriteFile(dir / "trip.dev", CrLfLines(device));
     RunHarness harness;
-    ASSERT_TRUE(harness.Convert(deviceKind, dir / "trip.dev"));
-    ASSERT_TRUE(harness.Convert(textKind, dir / "trip.TXT"));
+    harness.Convert(deviceKind, dir / "trip.dev");
+    harness.Convert(textKind, dir / "trip.TXT");
     const auto back = SplitCrLf(ReadFile(dir / (std::string("trip") + extension)).value());
     ASSERT_GE(back.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {

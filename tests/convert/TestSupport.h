@@ -1,5 +1,5 @@
-// Shared pieces of the core tests: a scratch folder, whole-file reads and writes, and the
-// chooser, lists and clock that a conversion run is given.
+// Shared pieces of the core tests: a scratch folder, whole-file reads and writes, and the lists
+// and clock that a conversion run is given.
 #pragma once
 
 #include <sys/stat.h>
@@ -65,17 +65,6 @@ inline std::string DataPath(const std::string& name) {
   return std::string(WAYFERRY_TEST_DATA) + "/" + name;
 }
 
-// Stands in for the file-open dialog: answers with a set path, or cancels.
-class FakeChooser final : public FileChooser {
- public:
-  std::optional<std::string> answer;
-  std::vector<std::string> filters;  // every filter text it was shown with
-  std::optional<std::string> Choose(const std::string& filterText) override {
-    filters.push_back(filterText);
-    return answer;
-  }
-};
-
 class RecordingList final : public LineList {
  public:
   std::vector<std::string> lines;
@@ -89,14 +78,13 @@ class RecordingList final : public LineList {
 
 // A run with recording lists and a fixed clock (letter K, date 12/15/26).
 struct RunHarness {
-  FakeChooser chooser;
   RecordingList listBox1, listBox2, listBox3;
   FixedClock clock{'K', "12/15/26"};
-  ConversionRun run{chooser, listBox1, listBox2, listBox3, clock};
+  ConversionRun run{listBox1, listBox2, listBox3, clock};
 
-  std::optional<std::string> Convert(ConversionKind kind, const std::string& input) {
-    chooser.answer = input;
-    return run.Run(kind);
+  RunResult Convert(ConversionKind kind, const std::string& input,
+                    const std::optional<std::string>& output = std::nullopt) {
+    return run.Run(kind, input, output);
   }
 };
 

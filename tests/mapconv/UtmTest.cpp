@@ -108,6 +108,16 @@ TEST(LatLonToUTM, ZoneBoundariesAndClamps) {
   const Row rows[] = {
       {"boundary belongs to the zone east of it", 36, {}, 37, -3},
       {"just west of the boundary", 35.999999, {}, 36, 2.999999},
+      // Check fix for a longitude one unit in the last place below a boundary taking the zone
+      // east of it: longitude / 6 + 31 rounds up onto the boundary.
+      {"one ulp west of 36", 35.99999999999999, {}, 36, 2.99999999999999},
+      {"one ulp west of -6", -6.000000000000001, {}, 29, 2.999999999999999},
+      {"one ulp west of 6", 5.999999999999999, {}, 31, 2.999999999999999},
+      {"one ulp west of 174", 173.99999999999997, {}, 59, 2.99999999999997},
+      {"-6 belongs to the zone east of it", -6, {}, 30, -3},
+      {"6 belongs to the zone east of it", 6, {}, 32, -3},
+      {"174 belongs to the zone east of it", 174, {}, 60, -3},
+      {"0 belongs to the zone east of it", 0, {}, 31, -3},
       {"-180 starts zone 1", -180, {}, 1, -3},
       {"180 is zone 61 before the clamp", 180, {}, 60, 3},
       {"200 is zone 64 before the clamp, not wrapped", 200, {}, 60, 23},

@@ -39,12 +39,6 @@ QStringList ShownLines(const TListBox* list) {
   return lines;
 }
 
-QStringList ToQt(const std::vector<std::string>& lines) {
-  QStringList result;
-  for (const auto& line : lines) result << QString::fromStdString(line);
-  return result;
-}
-
 }  // namespace
 
 class WindowTest : public QObject {
@@ -68,6 +62,7 @@ class WindowTest : public QObject {
   void conversions_data();
   void conversions();
   void cancelChangesNothing();
+  void dialogOffersOnlyANameOfItsKind();
   void failuresReachTheErrorBox_data();
   void failuresReachTheErrorBox();
   void hostileInputs_data();
@@ -80,7 +75,8 @@ class WindowTest : public QObject {
 
  private:
   std::unique_ptr<TForm1> form_;
-  test::FakeChooser chooser_;
+  std::optional<std::string> answer_;  // what the file dialog answers; nothing for a cancel
+  QList<DialogRequest> dialogs_;       // what it was asked to show
   test::FixedClock clock_{'K', "12/15/26"};
   QStringList errors_;         // error box texts
   QStringList errorCaptions_;  // and their captions
@@ -103,14 +99,17 @@ void WindowTest::init() {
     helpRequests_.append({file, context});
   };
   form_ = std::make_unique<TForm1>();
-  form_->Chooser = &chooser_;
+  form_->OpenDialog1->Show = [this](QWidget*, const DialogRequest& request) {
+    dialogs_.append(request);
+    return answer_ ? std::optional<QString>(QString::fromStdString(*answer_)) : std::nullopt;
+  };
   form_->Clock = &clock_;
   form_->StartBrowser = [this](const QString& program, const QStringList& arguments) {
     started_.append({program, arguments});
     return true;
   };
-  chooser_.answer.reset();
-  chooser_.filters.clear();
+  answer_.reset();
+  dialogs_.clear();
   Dragging = false;
   form_->show();
   QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -254,7 +253,7 @@ void WindowTest::dragging() {
 }
 
 void WindowTest::pressOnAKeyBeginsNoDrag() {
-  chooser_.answer.reset();  // the click below runs a cancelled conversion
+  answer_.reset();  // the click below runs a cancelled conversion
   QTest::mousePress(form_->Image2, Qt::LeftButton, {}, QPoint(5, 5));
   QVERIFY(!Dragging);
   QTest::mouseRelease(form_->Image2, Qt::LeftButton, {}, QPoint(5, 5));
@@ -318,35 +317,35 @@ void WindowTest::conversions_data() {
   QTest::newRow("Image2 waypoints to text")
       << "Image2"
       << "trip.upt" << waypoint + "\r\n$PMGNCMD,END*3D\r\n"
-      << "Waypoint files (*.upt)|*.UPT"
+      << "Waypoint files (*.upt)"
       << "trip.TXT" << QStringList{"Explorist Way Points", "to Turbo CD"}
       << QStringList{"320327.360000 351220.700000"};
   QTest::newRow("Image4 route to text")
       << "Image4"
       << "trip.rte"
       << waypoint + "\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n$PMGNCMD,END*3D\r\n"
-      << "Route files (*.rte)|*.RTE"
+      << "Route files (*.rte)"
       << "trip.TXT" << QStringList{"Explorist Route", "to Turbo CD"}
       << QStringList{"320327.360000 351220.700000"};
   QTest::newRow("Image8 track to text")
       << "Image8"
       << "trip.log"
       << "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r"
-      << "Track files (*.log)|*.LOG"
+      << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"}
       << QStringList{"32041.500000 35130.000000"};
   QTest::newRow("Image3 text to waypoints")
       << "Image3"
       << "trip.txt"
       << "320327.360000 351220.700000\r\n"
-      << "Text files (*.txt)|*.TXT"
+      << "Text files (*.txt)"
       << "trip.UPT" << QStringList{"Turbo CD to", "Explorist Way Points"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D", "$PMGNCMD,END*3D"};
   QTest::newRow("Image5 text to route")
       << "Image5"
       << "trip.txt"
       << "320327.360000 351220.700000\r\n"
-      << "Text files (*.txt)|*.TXT"
+      << "Text files (*.txt)"
       << "trip.RTE" << QStringList{"Turbo CD", "to Explorist Route"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                      "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09", "$PMGNCMD,END*3D"};
@@ -365,14 +364,15 @@ void WindowTest::conversions() {
   QFETCH(QStringList, written);
   TempDir dir;
   WriteFile(dir / inputName.toStdString(), input.toStdString());
-  chooser_.answer = dir / inputName.toStdString();
+  answer_ = dir / inputName.toStdString();
   form_->ListBox1->Add("a line of an earlier run");
 
   auto* key = form_->findChild<TImage*>(area);
   QTest::mouseMove(key, QPoint(5, 5));
   QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(5, 5));
 
-  QCOMPARE(ToQt(chooser_.filters), QStringList{filter});
+  QCOMPARE(dialogs_.size(), 1);
+  QCOMPARE(dialogs_[0].nameFilter, filter);
   QVERIFY(errors_.isEmpty());
   const auto output = ReadFile(dir / outputName.toStdString());
   QVERIFY(output.has_value());
@@ -392,12 +392,46 @@ void WindowTest::cancelChangesNothing() {
   form_->ListBox1->Add("kept");
   form_->ListBox2->Add("kept too");
   QTest::mouseMove(form_->Image4, QPoint(5, 5));
-  chooser_.answer.reset();
+  answer_.reset();
   QTest::mouseClick(form_->Image4, Qt::LeftButton, {}, QPoint(5, 5));
-  QCOMPARE(chooser_.filters.size(), 1u);
+  QCOMPARE(dialogs_.size(), 1);
   QCOMPARE(Lines(form_->ListBox1), QStringList{"kept"});
   QCOMPARE(Lines(form_->ListBox2), QStringList{"kept too"});
   QCOMPARE(Lines(form_->ListBox3), (QStringList{"Explorist Route", "to Turbo CD"}));
+  QVERIFY(errors_.isEmpty());
+}
+
+// The dialog opens in the folder of the file last chosen, and offers its name again only to a key
+// of the same kind: a receiver file is never offered to a text key, where Enter would turn it
+// into a garbage waypoint file.
+void WindowTest::dialogOffersOnlyANameOfItsKind() {
+  TempDir dir;
+  const QString folder = QString::fromStdString(dir.Path().string());
+  WriteFile(dir / "trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
+  WriteFile(dir / "trip.txt", "320327.360000 351220.700000\r\n");
+
+  QCOMPARE(form_->OpenDialog1->Request().directory, QString());  // nothing chosen yet
+  answer_ = dir / "trip.upt";
+  QTest::mouseClick(form_->Image2, Qt::LeftButton, {}, QPoint(5, 5));
+  answer_.reset();
+  QTest::mouseClick(form_->Image3, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(dialogs_.size(), 2);
+  QCOMPARE(dialogs_[1].nameFilter, QStringLiteral("Text files (*.txt)"));
+  QCOMPARE(dialogs_[1].directory, folder);
+  QCOMPARE(dialogs_[1].fileName, QString());
+
+  answer_ = dir / "trip.txt";
+  QTest::mouseClick(form_->Image3, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY(test::Exists(dir / "trip.UPT"));
+  answer_.reset();
+  QTest::mouseClick(form_->Image5, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(dialogs_.last().directory, folder);
+  QCOMPARE(dialogs_.last().fileName, QStringLiteral("trip.txt"));
+  // The track key, again a kind of its own, offers nothing; names fit their pattern in any case.
+  QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(dialogs_.last().fileName, QString());
+  QVERIFY(FitsPattern(QStringLiteral("TRIP.Txt"), QStringLiteral("*.TXT")));
+  QVERIFY(!FitsPattern(QStringLiteral("trip.txt.upt"), QStringLiteral("*.TXT")));
   QVERIFY(errors_.isEmpty());
 }
 
@@ -428,7 +462,7 @@ void WindowTest::failuresReachTheErrorBox() {
   TempDir dir;
   WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n");
   WriteFile(dir / "bad.txt", "32x327.360000 351220.700000\r\n");
-  chooser_.answer = dir / chosen.toStdString();
+  answer_ = dir / chosen.toStdString();
   QTest::mouseClick(form_->findChild<TImage*>(area), Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(errors_, QStringList{message});
   QCOMPARE(errorCaptions_, QStringList{"Wayferry Utility"});
@@ -436,7 +470,7 @@ void WindowTest::failuresReachTheErrorBox() {
   QCOMPARE(ReadFile(dir / "trip.TXT"),
            std::optional<std::string>("320327.360000 351220.700000\r\n"));
 
-  chooser_.answer = dir / "trip.TXT";
+  answer_ = dir / "trip.TXT";
   QTest::mouseClick(form_->Image3, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(errors_.size(), 1);
   QCOMPARE(Lines(form_->ListBox3).last(), QStringLiteral("Convertion Completed."));
@@ -488,7 +522,7 @@ void WindowTest::hostileInputs() {
     QCOMPARE(::mkfifo(input.c_str(), 0666), 0);
   }
   const auto before = std::filesystem::is_regular_file(input) ? ReadFile(input) : std::nullopt;
-  chooser_.answer = input;
+  answer_ = input;
   QTest::mouseClick(form_->findChild<TImage*>(area), Qt::LeftButton, {}, QPoint(5, 5));
 
   if (message.isEmpty()) {
@@ -512,7 +546,7 @@ void WindowTest::hostileInputs() {
   // The window goes on: the next run converts.
   errors_.clear();
   WriteFile(dir / "trip.log", track + "\r\n");
-  chooser_.answer = dir / "trip.log";
+  answer_ = dir / "trip.log";
   QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
   QVERIFY(errors_.isEmpty());
   QCOMPARE(ReadFile(dir / "trip.TXT"),
