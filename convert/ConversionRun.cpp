@@ -3,7 +3,7 @@
 #include <array>
 #include <cerrno>
 
-#include "CoordText.h"
+#include "DeviceLines.h"
 #include "Errors.h"
 #include "Sentences.h"
 #include "TextPrims.h"
@@ -20,24 +20,13 @@ constexpr std::array<ConversionKindInfo, 5> kKinds = {{
     {"Track files (*.log)", "*.LOG", ".TXT", false},     // kTracksToText
 }};
 
-class DeviceToTextConversion final : public LineConversion {
- public:
-  explicit DeviceToTextConversion(bool routeFile) : routeFile_(routeFile) {}
-  bool Convert(std::string_view line, std::string& out) override {
-    return DeviceLineToText(line, routeFile_, out);
-  }
-
- private:
-  bool routeFile_;
-};
-
 std::unique_ptr<LineConversion> MakeLineConversion(ConversionKind kind) {
   switch (kind) {
     case ConversionKind::kWaypointsToText:
     case ConversionKind::kTracksToText:
-      return std::make_unique<DeviceToTextConversion>(false);
+      return MakeDeviceToTextConversion(false);
     case ConversionKind::kRoutesToText:
-      return std::make_unique<DeviceToTextConversion>(true);
+      return MakeDeviceToTextConversion(true);
     case ConversionKind::kTextToWaypoints:
       return MakeWaypointFileConversion();
     case ConversionKind::kTextToRoutes:
@@ -126,12 +115,6 @@ RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
     ++result.trailerLines;
   });
   return result;
-}
-
-char NameLetterFromTime(std::uint32_t millisecondsSinceMidnight) {
-  const std::uint32_t seed = millisecondsSinceMidnight * 134775813u + 1u;
-  const auto index = static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed) * 26u) >> 32);
-  return static_cast<char>('A' + index);
 }
 
 }  // namespace wayferry

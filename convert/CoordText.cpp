@@ -1,47 +1,21 @@
 #include "CoordText.h"
 
-#include <algorithm>
-
 #include "TextPrims.h"
 
 namespace wayferry {
 
-namespace {
-
-// Position (from 1) of whichever of the two markers comes first in the line; 0 when neither does.
-std::ptrdiff_t FirstMarker(std::string_view line, std::string_view one, std::string_view other) {
-  const std::ptrdiff_t p = FindText(one, line);
-  const std::ptrdiff_t q = FindText(other, line);
-  if (p == 0) return q;
-  if (q == 0) return p;
-  return std::min(p, q);
+CoordinateLine::CoordinateLine(std::string_view line) {
+  const std::ptrdiff_t b = FindText(" ", line);
+  const auto length = static_cast<std::ptrdiff_t>(line.size());
+  latitudeDdmm = CopyText(line, 1, 4);
+  latitudeSeconds = CopyText(line, 5, b - 5);
+  longitudeDdmm = CopyText(line, b + 1, 4);
+  longitudeSeconds = TrimRightText(CopyText(line, b + 5, length - b + 6));
 }
 
-// Appends the coordinate text field of the position before the marker at p: the four characters
-// DDMM eight before it, then the three-decimal minute fraction four before it as seconds with six
-// decimals.
-void AppendField(std::string& out, std::string_view line, std::ptrdiff_t p) {
-  out += CopyText(line, p - 8, 4);
-  const double fraction = DecimalValue(CopyText(line, p - 4, 4));
-  AppendFixedText(out, fraction * 60.0, 6);
-}
-
-}  // namespace
-
-bool IsPositionSentence(std::string_view line) {
-  return line.starts_with("$PMGNWPL,") || line.starts_with("$PMGNTRK,");
-}
-
-bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out) {
-  if (!IsPositionSentence(line)) {
-    if (FindText("END", line) != 0) return false;
-    if (routeFile && FindText("RTE", line) != 0) return false;
-  }
-  out.clear();
-  AppendField(out, line, FirstMarker(line, ",N", ",S"));
-  out += ' ';
-  AppendField(out, line, FirstMarker(line, ",E", ",W"));
-  return true;
+void AppendCoordinateField(std::string& out, std::string_view ddmm, double seconds) {
+  out += ddmm;
+  AppendFixedText(out, seconds, 6);
 }
 
 }  // namespace wayferry

@@ -1,7 +1,6 @@
-// The coordinate text format of the map program, and the line conversion that turns the
-// receiver's lines (waypoint, route and track files) into it.
+// The coordinate text format of the map program: how a line is laid out, read and written.
 //
-// Coordinate text: one point a line, every line ended by CR LF, no header, no trailer.
+// One point a line, every line ended by CR LF, no header, no trailer.
 //
 //   320327.360000 351220.700000
 //   ^^^^                          latitude DDMM: degrees, whole minutes (columns 1-4)
@@ -14,16 +13,7 @@
 // 10 (32031.020000) and 13 from 10 on. No hemisphere is written: readers take every point as
 // north and east. Longitudes of 100 degrees and more lose their hundreds digit.
 //
-// The receiver's lines are read only where a position stands:
-//
-//   $PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D
-//            ^^^^^^^^ latitude DDMM.mmm, directly before the first ",N" or ",S" of the line
-//                       ^^^^^^^^^ longitude DDDMM.mmm, before the first ",E" or ",W"
-//
-// Taking whichever hemisphere marker comes first keeps a southern point named NORTH (or a western
-// one named EAST) at its own position: its name's ",N" stands after the latitude's ",S".
-// Nothing is validated: each field is cut at fixed offsets before its marker, so a malformed
-// line still gives one deterministic output line.
+// Readers cut every line at these fixed places whatever it holds; nothing is validated.
 #pragma once
 
 #include <string>
@@ -31,15 +21,22 @@
 
 namespace wayferry {
 
-// True for the lines that carry a position: waypoint sentences ("$PMGNWPL,") and track points
-// ("$PMGNTRK,") at the start of the line.
-bool IsPositionSentence(std::string_view line);
+// The pieces of one coordinate text line L, cut around its first blank b (positions from 1):
+//   latitude DDMM     CopyText(L, 1, 4)
+//   latitude seconds  CopyText(L, 5, b - 5)                           up to the blank
+//   longitude DDMM    CopyText(L, b + 1, 4)
+//   longitude seconds TrimRightText(CopyText(L, b + 5, |L| - b + 6))  to the end of the line
+// A line without a blank (b = 0) has empty latitude seconds, and its longitude pieces come from
+// its first characters. The pieces view the line.
+struct CoordinateLine {
+  explicit CoordinateLine(std::string_view line);
+  std::string_view latitudeDdmm;
+  std::string_view latitudeSeconds;
+  std::string_view longitudeDdmm;
+  std::string_view longitudeSeconds;
+};
 
-// Converts one line of a receiver file into a coordinate text line, written to `out` (replacing
-// its content). Returns false when the line is skipped: a line that is not a position sentence
-// and holds "END" anywhere (the terminator), and in a route file (routeFile true) one that holds
-// "RTE" anywhere (the route sentences). A position sentence is never skipped, whatever its name
-// or comment holds (LEGEND, FORTE).
-bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out);
+// Appends one field: the four characters DDMM as given, then the seconds with six decimals.
+void AppendCoordinateField(std::string& out, std::string_view ddmm, double seconds);
 
 }  // namespace wayferry

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "CoordText.h"
 #include "TextPrims.h"
 
 namespace wayferry {
@@ -38,26 +39,6 @@ std::string RouteDateText(std::string_view dateText) {
 }
 
 namespace {
-
-// The pieces of one coordinate text line L, cut at fixed places around its first blank b:
-//   latitude DDMM     CopyText(L, 1, 4)
-//   latitude seconds  CopyText(L, 5, b - 5)                       (up to the blank)
-//   longitude DDMM    "0" + CopyText(L, b + 1, 4)
-//   longitude seconds TrimRightText(CopyText(L, b + 5, |L| - b + 6))  (to the end of the line)
-struct CoordinateLine {
-  explicit CoordinateLine(std::string_view line) {
-    const std::ptrdiff_t b = FindText(" ", line);
-    const auto length = static_cast<std::ptrdiff_t>(line.size());
-    latitudeDdmm = CopyText(line, 1, 4);
-    latitudeSeconds = CopyText(line, 5, b - 5);
-    longitudeDdmm = CopyText(line, b + 1, 4);
-    longitudeSeconds = TrimRightText(CopyText(line, b + 5, length - b + 6));
-  }
-  std::string_view latitudeDdmm;
-  std::string_view latitudeSeconds;
-  std::string_view longitudeDdmm;  // without the leading "0" of the sentence's field
-  std::string_view longitudeSeconds;
-};
 
 // Minutes as a fraction of the seconds text: seconds / 60.
 double MinutesOf(std::string_view seconds) {

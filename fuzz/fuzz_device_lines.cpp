@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "CoordText.h"
+#include "DeviceLines.h"
 
 namespace {
 

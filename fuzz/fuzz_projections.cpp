@@ -5,11 +5,12 @@
 // Layout of the input (little-endian, zeros where it runs out): latitude, longitude, northing,
 // easting, a value (doubles); ellipsoid selector, zone, zoneGiven, precision, decimals (int32);
 // separator (one byte). Checked against MapConv.h, PalestineGrid.h and FixedPrecisionText.h:
-// - LatLonToUTM writes a zone of 1 to 60: the given one clamped, or trunc(longitude / 6 + 31)
-//   clamped (NaN gives 1); a NaN or infinite latitude or longitude gives NaN northing and
-//   easting; a position in the domain (finite, |latitude| <= 90, longitude in [-180, 180)) gives
-//   finite ones, and from 80 S to 84 N in its own zone UTMToLatLon takes them back to the
-//   position within 1e-9 degrees (the accuracy tests hold it to 1e-10 on a grid);
+// - LatLonToUTM writes a zone of 1 to 60: the given one clamped, or the zone whose band
+//   [6 (z - 31), 6 (z - 30)) holds the longitude exactly, clamped (NaN gives 1); a NaN or infinite
+//   latitude or longitude gives NaN northing and easting; a position in the domain (finite,
+//   |latitude| <= 90, longitude in [-180, 180)) gives finite ones, and from 80 S to 84 N in its own
+//   zone UTMToLatLon takes them back to the position within 1e-9 degrees (the accuracy tests hold
+//   it to 1e-10 on a grid);
 // - UTMToLatLon gives NaN for a NaN or infinite northing or easting;
 // - LatLonToPalestineGrid gives NaN for a NaN or infinite input, finite x and y in the domain;
 // - FixedPrecisionText: "NAN", "INF", "-INF"; otherwise the fixed or the exponent form with the
@@ -69,10 +70,15 @@ bool InDomain(double latitude, double longitude) {
          longitude >= -180 && longitude < 180;
 }
 
-std::int32_t ClampZone(double zone) {
-  if (std::isnan(zone) || zone < 1) return 1;
-  if (zone >= 60) return 60;
-  return static_cast<std::int32_t>(std::trunc(zone));
+// The zone of the band that holds the longitude, by exact comparisons with the band's edges
+// (integers, so 6 x band is exact): no rounded quotient decides it.
+std::int32_t ZoneOfLongitude(double longitude) {
+  if (std::isnan(longitude) || longitude < -180) return 1;
+  if (longitude >= 180) return 60;
+  double band = std::floor(longitude / 6);
+  if (6 * band > longitude) band -= 1;
+  if (6 * (band + 1) <= longitude) band += 1;
+  return std::clamp(static_cast<std::int32_t>(band) + 31, 1, 60);
 }
 
 void CheckUtm(std::int32_t selector, double latitude, double longitude, std::int32_t givenZone,
@@ -81,7 +87,7 @@ void CheckUtm(std::int32_t selector, double latitude, double longitude, std::int
   double northing = 0, easting = 0;
   LatLonToUTM(selector, latitude, longitude, zone, northing, easting, zoneGiven);
   const std::int32_t expectedZone =
-      zoneGiven != 0 ? std::clamp(givenZone, 1, 60) : ClampZone(longitude / 6 + 31);
+      zoneGiven != 0 ? std::clamp(givenZone, 1, 60) : ZoneOfLongitude(longitude);
   if (zone != expectedZone) Broken("LatLonToUTM's zone", zone, expectedZone);
   if (!std::isfinite(latitude) || !std::isfinite(longitude)) {
     if (!std::isnan(northing) || !std::isnan(easting)) {

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "LineConversion.h"
+#include "RunClock.h"
 
 namespace wayferry {
 

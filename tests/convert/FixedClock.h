@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "LineConversion.h"
+#include "RunClock.h"
 
 namespace wayferry::test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CliRunner.h"
-#include "CoordText.h"
+#include "DeviceLines.h"
 #include "Errors.h"
 #include "Sentences.h"
 

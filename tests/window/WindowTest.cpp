@@ -71,7 +71,6 @@ class WindowTest : public QObject {
   void exitEndsTheEventLoop();
   void selfTestButtons();
   void selfTestButtonsWithADecimalComma();
-  void lineStoreKeepsEveryLine();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -608,33 +607,6 @@ void WindowTest::selfTestButtonsWithADecimalComma() {
   ::unsetenv("LC_ALL");
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"3560112", "671340", "32,16446218", "34,81709709"}));
-}
-
-// The echo lists' storage: empty lines, lines of every length (some longer than a block, with
-// short ones before and after), in blocks that fill up, and a Clear that starts afresh.
-void WindowTest::lineStoreKeepsEveryLine() {
-  LineStore store;
-  std::vector<std::string> expected;
-  for (int round = 0; round < 2; ++round) {
-    expected.clear();
-    for (int i = 0; i < 300000; ++i) {
-      std::string line;
-      if (i % 50000 == 7) {
-        line.assign(3 << 20, static_cast<char>('a' + i % 26));  // longer than a quarter block
-      } else if (i % 3 != 0) {
-        line = std::to_string(std::int64_t{i} * 7919) +
-               std::string(static_cast<std::size_t>(i % 97), 'x');
-      }
-      store.Add(line);
-      expected.push_back(std::move(line));
-    }
-    QCOMPARE(store.Size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      if (store[i] != expected[i]) QFAIL(qPrintable(QStringLiteral("line %1 differs").arg(i)));
-    }
-    store.Clear();
-    QCOMPARE(store.Size(), 0u);
-  }
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,6 +1,6 @@
 // DeviceLineToText, line by line: which lines are skipped, and where each field is cut. The whole
 // receiver files, byte for byte, are the golden tests of ConversionRunTest.cpp.
-#include "CoordText.h"
+#include "DeviceLines.h"
 
 #include <gtest/gtest.h>
 
