@@ -94,17 +94,26 @@ RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
 }
 
 void ConversionRun::RequireRereadableInput() {
-  if (!InFile.IsRegularFile()) throw EInOutError(ESPIPE);
+  if (!InFile.IsRegularFile()) throw EInOutError(ESPIPE, InFile.Name());
 }
 
 RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
   RunResult result{};
   conversion.Begin(clock_);
   std::string converted;
+  std::uint64_t lineNumber = 0;
   while (!InFile.Eof()) {
     const std::string_view line = InFile.ReadLine();
+    ++lineNumber;
     inputEcho_.Add(line);
-    if (conversion.Convert(line, converted)) {
+    bool converts = false;
+    try {
+      converts = conversion.Convert(line, converted);
+    } catch (Exception& failure) {
+      failure.SetPlace(InFile.Name(), lineNumber);
+      throw;
+    }
+    if (converts) {
       outputEcho_.Add(converted);
       OutFile.WriteLine(converted);
       ++result.convertedLines;

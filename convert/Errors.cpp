@@ -54,18 +54,22 @@ std::string MessageText(std::string_view message) {
   return VisibleText(ErrorBoxText(message));
 }
 
-std::string FailureText(const std::exception_ptr& failure) {
+FailureReport ReportOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Exception& error) {
-    return MessageText(error.Message());
+    return {MessageText(error.Message()), error.File(), error.Line()};
   } catch (const std::bad_alloc&) {
-    return MessageText("Out of memory");
+    return {MessageText("Out of memory"), {}, 0};
   } catch (const std::exception& error) {
-    return MessageText(error.what());
+    return {MessageText(error.what()), {}, 0};
   } catch (...) {
-    return MessageText("Unexpected failure");
+    return {MessageText("Unexpected failure"), {}, 0};
   }
+}
+
+std::string FailureText(const std::exception_ptr& failure) {
+  return ReportOf(failure).text;
 }
 
 }  // namespace wayferry

@@ -3,10 +3,12 @@
 // core catches them: the front ends show Message() through ErrorBoxText().
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wayferry {
 
@@ -14,11 +16,24 @@ namespace wayferry {
 // whole: a quoted text may hold any byte, a NUL included, where what() would end.
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  explicit Exception(const std::string& message, std::string file = {})
+      : std::runtime_error(message), message_(message), file_(std::move(file)) {}
   const std::string& Message() const { return message_; }
+  // The file the failure concerns, when known: the input or the output that a file operation
+  // failed on, or the input whose line could not be converted.
+  const std::string& File() const { return file_; }
+  // The number (from 1) of the input line that could not be converted; 0 for other failures.
+  std::uint64_t Line() const { return line_; }
+  // Set by the conversion run, which knows where it stands.
+  void SetPlace(std::string file, std::uint64_t line) {
+    file_ = std::move(file);
+    line_ = line;
+  }
 
  private:
   std::string message_;
+  std::string file_;
+  std::uint64_t line_ = 0;
 };
 
 // The text with its control characters (codes 0-31 and 127) written as \xHH, as the front ends
@@ -45,7 +60,8 @@ std::string InOutErrorMessage(int code);
 
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+  explicit EInOutError(int code, std::string file = {})
+      : Exception(InOutErrorMessage(code), std::move(file)), code_(code) {}
   int Code() const { return code_; }
 
  private:
@@ -66,9 +82,18 @@ std::string ErrorBoxText(std::string_view message);
 // VisibleText(ErrorBoxText(message)).
 std::string MessageText(std::string_view message);
 
-// What the user is shown for a failure that reached a front end: the MessageText of its message
-// (Exception::Message() whole, what() of other standard exceptions), "Out of memory." for a
-// failed allocation, "Unexpected failure." for anything else.
+// What the user is told of a failure that reached a front end.
+struct FailureReport {
+  // The MessageText of its message (Exception::Message() whole, what() of other standard
+  // exceptions), "Out of memory." for a failed allocation, "Unexpected failure." for anything
+  // else: what the error box shows as its main text.
+  std::string text;
+  std::string file;        // the file concerned, as given (not made visible); empty if unknown
+  std::uint64_t line = 0;  // the input line that could not be converted; 0 for none
+};
+FailureReport ReportOf(const std::exception_ptr& failure);
+
+// ReportOf(failure).text.
 std::string FailureText(const std::exception_ptr& failure);
 
 }  // namespace wayferry

@@ -92,7 +92,7 @@ int IoErrorCode(int error, const std::string& path) {
 }
 
 [[noreturn]] void RaiseFor(int error, const std::string& path) {
-  throw EInOutError(IoErrorCode(error, path));
+  throw EInOutError(IoErrorCode(error, path), path);
 }
 
 // A file descriptor that is closed when its owner goes, unless released first.
@@ -233,7 +233,7 @@ void InTextFile::Reset() {
   if (IsOpen()) Close();
   struct stat info {};
   UniqueFd fd = OpenAndStat(path_, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, info);
-  if (S_ISDIR(info.st_mode)) throw EInOutError(io_error::kAccessDenied);
+  if (S_ISDIR(info.st_mode)) throw EInOutError(io_error::kAccessDenied, path_);
   MakeBlocking(fd.Get());
   fd_ = fd.Release();
   device_ = info.st_dev;
@@ -409,7 +409,7 @@ void OutTextFile::Rewrite() {
   if (existing) {
     if (::fstat(existing.Get(), &info) != 0) RaiseFor(errno, path_);
     if (Inputs().Holds(info.st_dev, info.st_ino)) {
-      throw EInOutError(io_error::kSharingViolation);
+      throw EInOutError(io_error::kSharingViolation, path_);
     }
   }
 
@@ -491,7 +491,7 @@ void OutTextFile::Flush() {
 }
 
 void OutTextFile::WriteLine(std::string_view line) {
-  if (!IsOpen()) throw EInOutError(io_error::kFileNotOpen);
+  if (!IsOpen()) throw EInOutError(io_error::kFileNotOpen, path_);
   if (used_ + line.size() + 2 > kWriteBufferSize) {
     Flush();
     if (line.size() + 2 > kWriteBufferSize) {

@@ -235,6 +235,44 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
             "Too many open files.");
 }
 
+// A failure names the file it concerns (the input, or the output that could not be written) and,
+// for a line that could not be converted, the line's number: the window shows them beside the
+// message.
+TEST(ConversionRun, FailuresNameTheirFileAndLine) {
+  TempDir dir;
+  WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n\r\n32x327.360000 1\r\n");
+  WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n");
+  struct Row {
+    ConversionKind kind;
+    std::string input;
+    std::optional<std::string> output;
+    std::string text, file;
+    std::uint64_t line;
+  };
+  const Row rows[] = {
+      {ConversionKind::kWaypointsToText, dir / "missing.upt", std::nullopt, "File not found.",
+       dir / "missing.upt", 0},
+      {ConversionKind::kTextToWaypoints, dir / "t.txt", "/dev/full", "I/O error 28.", "/dev/full",
+       0},
+      {ConversionKind::kWaypointsToText, dir / "trip.TXT", std::nullopt, "I/O error 32.",
+       dir / "trip.TXT", 0},
+      {ConversionKind::kTextToRoutes, dir / "t.txt", std::nullopt,
+       "'' is not a valid integer value.", dir / "t.txt", 2},
+  };
+  for (const auto& row : rows) {
+    FailureReport report;
+    try {
+      RunHarness harness;
+      harness.Convert(row.kind, row.input, row.output);
+    } catch (...) {
+      report = ReportOf(std::current_exception());
+    }
+    EXPECT_EQ(report.text, row.text) << row.input;
+    EXPECT_EQ(report.file, row.file) << row.input;
+    EXPECT_EQ(report.line, row.line) << row.input;
+  }
+}
+
 // A failing run closes what it opened and leaves no output behind; the next run may open the same
 // files at once.
 TEST(ConversionRun, AFailedRunClosesItsFiles) {
