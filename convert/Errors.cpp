@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "TextPrims.h"
+
 namespace wayferry {
 
 std::string InOutErrorMessage(int code) {
@@ -14,27 +16,20 @@ std::string InOutErrorMessage(int code) {
       return "Too many open files";
     case io_error::kAccessDenied:
       return "File access denied";
-    case io_error::kReadBeyondEnd:
-      return "Read beyond end of file";
-    case io_error::kDiskFull:
-      return "Disk full";
-    case io_error::kInvalidNumericInput:
-      return "Invalid numeric input";
     default:
       return "I/O error " + std::to_string(code);
   }
 }
 
 std::string VisibleText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string visible;
   visible.reserve(text.size());
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 32 || code == 127) {
       visible += "\\x";
-      visible += kHex[code >> 4];
-      visible += kHex[code & 0xF];
+      visible += kHexDigits[code >> 4];
+      visible += kHexDigits[code & 0xF];
     } else {
       visible += c;
     }

@@ -42,7 +42,8 @@ std::string VisibleText(std::string_view text);
 
 // Error numbers of the text files. The numbers 2 to 5 name conditions (missing file, missing
 // folder, too many open files, access denied); 32 is the sharing violation raised when the
-// output is the very file the input holds; any other number is the system's own errno.
+// output is the very file the input holds; any other number is the system's own errno (a full
+// disk is ENOSPC, "I/O error 28"; a read at the end of a file never fails).
 namespace io_error {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kInvalidFilename = 3;
@@ -50,9 +51,6 @@ inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kSharingViolation = 32;
 inline constexpr int kFileNotOpen = 103;  // a write to an output that is not open
-inline constexpr int kReadBeyondEnd = 100;
-inline constexpr int kDiskFull = 101;
-inline constexpr int kInvalidNumericInput = 106;
 }  // namespace io_error
 
 // Message of an I/O error number: "File not found", ..., otherwise "I/O error N".

@@ -11,10 +11,9 @@ namespace wayferry {
 void AppendChecksum(std::string& sentence) {
   unsigned char sum = 0;
   for (std::size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
-  static constexpr char kHex[] = "0123456789ABCDEF";
   sentence += '*';
-  sentence += kHex[sum >> 4];
-  sentence += kHex[sum & 0xF];
+  sentence += kHexDigits[sum >> 4];
+  sentence += kHexDigits[sum & 0xF];
 }
 
 void AppendWaypointName(std::string& out, char letter, std::int64_t n) {

@@ -18,7 +18,7 @@
 //                                                 ^    symbol a
 //
 // Route sentence (two-waypoint form; the one-waypoint form leaves the second name empty):
-//   $PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*XX
+//   $PMGNRTE,2,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*40
 //            ^                                           sentences in this route (at most 21)
 //              ^                                         place of this sentence in its route
 //                ^                                       route type c

@@ -180,60 +180,57 @@ double DecimalValue(std::string_view text, std::ptrdiff_t& errorPos) {
 
 namespace {
 
-// Decimal form of a finite value: `digits` holds up to 18 significant digits (no leading zero
-// unless the value is zero) and the value is 0.d1d2d3... x 10^pointPos.
+// The magnitude of a finite value as up to 18 significant digits, correctly rounded, without
+// trailing zeros, and the number E of digits before the decimal point: value = 0.d1 d2 ... x 10^E.
 struct Decimal18 {
-  std::array<char, 19> digits{};
-  int count = 0;
-  int pointPos = 0;
-  bool negative = false;
+  std::array<char, 18> digits{};
+  int count = 0;  // 0 for zero
+  int exponent = 0;
 };
 
-Decimal18 ToDecimal18(double value) {
+Decimal18 ToDecimal18(double magnitude) {
   Decimal18 d;
-  d.negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
   if (magnitude == 0.0) return d;
   // d.ddddddddddddddddde[+-]XXX: 18 significant digits, correctly rounded.
   std::array<char, 40> text{};
   const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude,
                                     std::chars_format::scientific, 17);
   const char* p = text.data();
-  d.digits[d.count++] = *p++;
-  if (*p == '.') ++p;
-  while (p < result.ptr && *p != 'e') d.digits[d.count++] = *p++;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') d.digits[static_cast<std::size_t>(d.count++)] = *p;
+  }
   ++p;  // 'e'
-  int exponent = 0;
-  std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
-  d.pointPos = exponent + 1;
-  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  if (*p == '+') ++p;
+  std::from_chars(p, result.ptr, d.exponent);
+  ++d.exponent;
+  while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
   return d;
 }
 
-// Cuts the digits so that `decimals` digits follow the point, rounding half away from zero.
-void RoundToDecimals(Decimal18& d, int decimals) {
-  const int keep = d.pointPos + decimals;  // digits that stay
+// Keeps the first `keep` digits (keep may be negative: nothing is kept), rounding half away from
+// zero; a carry out of the first digit leaves the single digit 1 one place higher (999.5 gives
+// 1000).
+void RoundDigits(Decimal18& d, int keep) {
   if (keep >= d.count) return;
   if (keep < 0) {
     d.count = 0;
     return;
   }
-  const bool up = d.digits[keep] >= '5';
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
   d.count = keep;
   if (up) {
     int i = keep - 1;
-    while (i >= 0 && d.digits[i] == '9') --i;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') --i;
     if (i < 0) {
-      // Carry out of the first digit: 999.5 -> 1000.
       d.digits[0] = '1';
       d.count = 1;
-      ++d.pointPos;
+      ++d.exponent;
       return;
     }
-    ++d.digits[i];
+    ++d.digits[static_cast<std::size_t>(i)];
     d.count = i + 1;
   }
-  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  while (d.count > 0 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
 }
 
 // The common case in exact integer arithmetic: |value| = m x 2^-k with a 53-bit m and
@@ -302,9 +299,7 @@ bool AppendFixedTextExact(std::string& out, double value, int decimals) {
 
 }  // namespace
 
-namespace detail {
-
-void AppendFixedTextByDigits(std::string& out, double value, int decimals) {
+void AppendDecimalText(std::string& out, double value, const DecimalStyle& style) {
   if (std::isnan(value)) {
     out += "NAN";
     return;
@@ -313,26 +308,39 @@ void AppendFixedTextByDigits(std::string& out, double value, int decimals) {
     out += value < 0 ? "-INF" : "INF";
     return;
   }
-  if (decimals < 0) decimals = 0;
-  Decimal18 d = ToDecimal18(value);
-  RoundToDecimals(d, decimals);
+  const int decimals = std::max(style.decimals, 0);
+  Decimal18 d = ToDecimal18(std::fabs(value));
+  RoundDigits(d, std::min(d.exponent + decimals, style.precision));
+  if (d.count == 0) d.exponent = 0;
   const auto digitAt = [&d](int index) {  // index 0 is the first significant digit
     return index >= 0 && index < d.count ? d.digits[static_cast<std::size_t>(index)] : '0';
   };
-  const int integerDigits = d.count == 0 || d.pointPos <= 0 ? 1 : d.pointPos;
-  std::string text;
-  text.reserve(static_cast<std::size_t>(integerDigits + decimals + 2));
-  if (d.count > 0 && d.negative) text += '-';
-  if (d.count == 0 || d.pointPos <= 0) {
-    text += '0';
+  if (d.count > 0 && std::signbit(value)) out += '-';
+  if (style.exponentForm && d.exponent > style.precision) {
+    out += d.digits[0];
+    if (d.count > 1) {
+      out += style.separator;
+      out.append(d.digits.data() + 1, static_cast<std::size_t>(d.count - 1));
+    }
+    out += 'E';
+    AppendIntText(out, d.exponent - 1);
+    return;
+  }
+  if (d.exponent <= 0) {
+    out += '0';
   } else {
-    for (int i = 0; i < d.pointPos; ++i) text += digitAt(i);
+    for (int i = 0; i < d.exponent; ++i) out += digitAt(i);
   }
   if (decimals > 0) {
-    text += '.';
-    for (int i = 0; i < decimals; ++i) text += digitAt(d.pointPos + i);
+    out += style.separator;
+    for (int i = 0; i < decimals; ++i) out += digitAt(d.exponent + i);
   }
-  out += text;
+}
+
+namespace detail {
+
+void AppendFixedTextByDigits(std::string& out, double value, int decimals) {
+  AppendDecimalText(out, value, DecimalStyle{.decimals = decimals});
 }
 
 }  // namespace detail
@@ -361,11 +369,10 @@ std::string IntText(std::int32_t value) {
 }
 
 std::string HexText(std::uint32_t value, int digits) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::array<char, 8> reversed{};
   int count = 0;
   do {
-    reversed[static_cast<std::size_t>(count++)] = kHex[value & 0xF];
+    reversed[static_cast<std::size_t>(count++)] = kHexDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
   std::string text;

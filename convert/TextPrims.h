@@ -34,6 +34,27 @@ inline double DecimalValue(std::string_view text) {
   return DecimalValue(text, errorPos);
 }
 
+// How AppendDecimalText writes a number.
+struct DecimalStyle {
+  int precision = 18;         // significant digits kept, 1 to 18
+  int decimals = 0;           // digits after the separator; negative counts as 0
+  char separator = '.';       // the decimal separator
+  bool exponentForm = false;  // an integer part of more than `precision` digits as d.dddEn
+};
+
+// The program's one decimal rounding, for every number text it writes:
+// - The magnitude is taken to 18 significant digits (correctly rounded); E is the number of its
+//   digits before the decimal point (0 or negative below 1).
+// - The digits are rounded half away from zero after digit min(E + decimals, precision); a value
+//   with no digit left is zero and has no sign. Digits beyond those kept print as 0.
+// - With exponentForm, when E exceeds the precision: "-" for a negative value, the first digit,
+//   the separator and the further digits if any (trailing zeros dropped), "E" and E - 1
+//   (12345678 with precision 7 gives "1.234568E7").
+// - Otherwise: "-" for a negative value, the integer digits ("0" below 1), and when decimals > 0
+//   the separator and exactly `decimals` digits.
+// NaN gives "NAN", the infinities "INF" and "-INF".
+void AppendDecimalText(std::string& out, double value, const DecimalStyle& style);
+
 // The value in fixed-point notation with exactly `decimals` decimals (0 to 400), "." as decimal
 // point, at least one integer digit and no leading zeros; "-" in front of a negative value
 // unless it rounds to zero. The value is first taken to 18 significant decimal digits, and that
@@ -44,10 +65,13 @@ std::string FixedText(double value, int decimals);
 void AppendFixedText(std::string& out, double value, int decimals);
 
 namespace detail {
-// FixedText by way of the 18-digit decimal for every value. FixedText takes an exact integer
-// path for most values instead; the two agree, which the tests check.
+// FixedText by way of AppendDecimalText for every value. FixedText takes an exact integer path
+// for most values instead; the two agree, which the tests and a fuzz target check.
 void AppendFixedTextByDigits(std::string& out, double value, int decimals);
 }  // namespace detail
+
+// The upper-case hexadecimal digits, by value.
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping.
 std::string IntText(std::int32_t value);

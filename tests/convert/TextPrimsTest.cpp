@@ -319,9 +319,6 @@ TEST(InOutErrorMessage, NamesTheKnownNumbers) {
   EXPECT_EQ(InOutErrorMessage(3), "Invalid filename");
   EXPECT_EQ(InOutErrorMessage(4), "Too many open files");
   EXPECT_EQ(InOutErrorMessage(5), "File access denied");
-  EXPECT_EQ(InOutErrorMessage(100), "Read beyond end of file");
-  EXPECT_EQ(InOutErrorMessage(101), "Disk full");
-  EXPECT_EQ(InOutErrorMessage(106), "Invalid numeric input");
   EXPECT_EQ(InOutErrorMessage(32), "I/O error 32");
   EXPECT_EQ(InOutErrorMessage(28), "I/O error 28");
 }

@@ -16,8 +16,9 @@ namespace wayferry {
 namespace {
 
 // Measured worst errors of the series here are 3.2e-6 m (at the equator, 3 degrees out) and
-// 2e-11 degrees; the round trip is held to 1e-10 degrees, five times its worst.
-constexpr double kForwardTolerance = 1e-5;     // m
+// 2e-11 degrees. The forward bound is the 4 micrometres MapConv.h states; the round trip is held
+// to 1e-10 degrees, five times its worst.
+constexpr double kForwardTolerance = 4e-6;     // m
 constexpr double kRoundTripTolerance = 1e-10;  // degrees
 
 struct Reference {
