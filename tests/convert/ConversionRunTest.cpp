@@ -19,6 +19,7 @@ using test::RunHarness;
 using test::TempDir;
 using test::WriteFile;
 
+// Check fix for a dot in a folder name redirecting the output (only the file name's dot counts).
 TEST(OutputName, ReplacesAThreeLetterExtensionOfTheFileName) {
   struct Row {
     std::string chosen, extension, expected;

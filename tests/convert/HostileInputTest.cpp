@@ -162,6 +162,7 @@ TEST(HostileInput, NumbersAtTheLimitsOfADoubleGiveFixedText) {
   }
 }
 
+// Check fix for a gigabyte line taking 7.6 s and twice its size in memory.
 // A line of a gigabyte with no line end at all: the run reads it whole, converts it like any
 // other line and completes, holding little more than the line itself. The file is sparse, so
 // behind a position the line is NUL bytes, which the coordinate text trims as blanks.
@@ -198,6 +199,7 @@ TEST(HostileInput, AGigabyteLineWithoutALineEnd) {
   }
 }
 
+// Check fix for a two-pass kind reading a pipe as empty and reporting success.
 // Inputs that are no regular file, and outputs that cannot be written: a message of the table,
 // no output where none should be, and the input as it was.
 TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
@@ -281,6 +283,7 @@ TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
   }
 }
 
+// Check fix for an input line or file name driving the terminal from a failure message.
 // Control characters of a file name or of a line quoted in a message reach the terminal as
 // \xHH, never as themselves.
 TEST(HostileInput, MessagesCarryNoControlCharactersToTheTerminal) {

@@ -78,6 +78,28 @@ TEST(WaypointFile, ThreePointExample) {
   EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
 }
 
+// Coordinate text to receiver files byte for byte (letter K, date 12/15/26): well-formed and
+// malformed lines (no blank, two blanks, control characters, seconds of 60 and more, negative
+// seconds, an empty line) to a waypoint file; duplicates, the origin and two routes, the second
+// of an odd count, to a route file.
+TEST(TextToDevice, Golden) {
+  struct Row {
+    ConversionKind kind;
+    std::string input, expected;
+  };
+  const Row rows[] = {
+      {ConversionKind::kTextToWaypoints, "waypoint-text.txt", "waypoint-text.expected.UPT"},
+      {ConversionKind::kTextToRoutes, "route-text.txt", "route-text.expected.RTE"},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    std::filesystem::copy_file(test::DataPath(row.input), dir / row.input);
+    RunHarness harness;
+    const RunResult result = harness.Convert(row.kind, dir / row.input);
+    EXPECT_EQ(ReadFile(result.output), ReadFile(test::DataPath(row.expected))) << row.input;
+  }
+}
+
 // Lines the text-to-device kinds take at fixed places whatever they hold.
 TEST(WaypointFile, MalformedLinesGiveDeterministicSentences) {
   struct Row {
@@ -153,9 +175,16 @@ TEST(RouteFile, RoutesOfAtMostTwentyOneSentences) {
   struct Row {
     int waypoints;
     std::vector<int> sentencesPerRoute;
+    std::vector<std::pair<std::size_t, std::string>> lines;  // whole lines, by their place
   };
   const Row rows[] = {
-      {1, {1}}, {2, {1}}, {3, {2}}, {42, {21}}, {43, {21, 1}}, {44, {21, 1}}, {100, {21, 21, 8}},
+      {1, {1}, {{1, "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09"}}},
+      {2, {1}, {{2, "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*43"}}},
+      {3, {2}, {}},
+      {42, {21}, {}},
+      {43, {21, 1}, {{43 + 21, "$PMGNRTE,1,1,c,2,Route 2 12/15/26,K0042,a,,a*0F"}}},
+      {44, {21, 1}, {}},
+      {100, {21, 21, 8}, {{100 + 49, "$PMGNRTE,8,8,c,3,Route 3 12/15/26,K0098,a,K0099,a*43"}}},
   };
   for (const auto& row : rows) {
     std::string input;
@@ -169,6 +198,7 @@ TEST(RouteFile, RoutesOfAtMostTwentyOneSentences) {
     for (int count : row.sentencesPerRoute) total += count;
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(row.waypoints + total + 1));
     EXPECT_EQ(lines.back(), "$PMGNCMD,END*3D");
+    for (const auto& [place, line] : row.lines) EXPECT_EQ(lines[place], line);
 
     std::size_t at = static_cast<std::size_t>(row.waypoints);
     int waypoint = 0;
@@ -194,18 +224,6 @@ TEST(RouteFile, RoutesOfAtMostTwentyOneSentences) {
         EXPECT_EQ(fields[7], "a");
         EXPECT_EQ(fields[9], "a");
       }
-    }
-    if (row.waypoints == 1) {
-      EXPECT_EQ(lines[1], "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09");
-    }
-    if (row.waypoints == 2) {
-      EXPECT_EQ(lines[2], "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,K0001,a*43");
-    }
-    if (row.waypoints == 43) {
-      EXPECT_EQ(lines[43 + 21], "$PMGNRTE,1,1,c,2,Route 2 12/15/26,K0042,a,,a*0F");
-    }
-    if (row.waypoints == 100) {
-      EXPECT_EQ(lines[100 + 49], "$PMGNRTE,8,8,c,3,Route 3 12/15/26,K0098,a,K0099,a*43");
     }
   }
 }
@@ -271,6 +289,7 @@ TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
   }
 }
 
+// Check fix for a date text given from outside (--date) forging a sentence of its own.
 TEST(RouteFile, DateTextLosesCommasStarsAndControlCharacters) {
   TempDir dir;
   RunHarness harness;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,38 @@ TEST(InTextFile, LinesLongerThanTheBufferAndEndsAcrossFills) {
     EXPECT_EQ(ReadAllLines(dir / "edge"), (std::vector<std::string>{line, "z", line}))
         << "line length " << length;
   }
+}
+
+// Resident memory of this process, in KiB.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:" && status >> value) return value;
+  }
+  return -1;
+}
+
+// Check fix for a very long line's memory staying with the reader until the next long line.
+TEST(InTextFile, AVeryLongLinesMemoryGoesBackAtTheNextLine) {
+  TempDir dir;
+  constexpr std::size_t kLong = 96 << 20;
+  {
+    std::ofstream out(dir / "long", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (std::size_t i = 0; i < kLong / block.size(); ++i) out << block;
+    out << "\r\nshort\r\n";
+  }
+  InTextFile file;
+  file.Assign(dir / "long");
+  file.Reset();
+  ASSERT_EQ(file.ReadLine().size(), kLong);
+  const long holding = ResidentKiB();
+  EXPECT_EQ(file.ReadLine(), "short");
+  const long after = ResidentKiB();
+  EXPECT_LT(after, holding - 64 * 1024) << "resident KiB while holding the line " << holding;
+  file.Close();
 }
 
 TEST(InTextFile, SkipLineKeepsTheLineCount) {

@@ -5,11 +5,14 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Errors.h"
+#include "TestSupport.h"
 
 namespace wayferry {
 namespace {
@@ -193,15 +196,10 @@ TEST(FixedText, ExactPathAgreesWithTheDigitPath) {
 }
 
 TEST(FixedText, IgnoresTheProcessLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-      std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  }
+  const test::ScopedNumericLocale comma("de_DE.UTF-8");
+  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma installed";
   EXPECT_EQ(FixedText(27.36, 6), "27.360000");
   EXPECT_EQ(DecimalValue("27.36"), 27.36);
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(IntText, WritesPlainDecimal) {
@@ -305,6 +303,7 @@ TEST(ErrorBoxText, AddsAPeriodAfterCharactersSortingAfterIt) {
   EXPECT_EQ(ErrorBoxText(""), "");
 }
 
+// Check fix for a message quoting a NUL byte being cut off at it.
 TEST(VisibleText, WritesControlCharactersAsHexEscapes) {
   EXPECT_EQ(VisibleText("'32x3' is not a valid integer value."),
             "'32x3' is not a valid integer value.");
@@ -312,6 +311,25 @@ TEST(VisibleText, WritesControlCharactersAsHexEscapes) {
             "'\\x00\\x1B[2J\\x7F' \xe9\\x09");
   EXPECT_EQ(VisibleText("a\r\nb"), "a\\x0D\\x0Ab");
   EXPECT_EQ(VisibleText(""), "");
+}
+
+// Every front end shows a failure through FailureText: the whole message (a NUL included) made
+// visible, with its final period, whatever was thrown.
+TEST(FailureText, OneTextForEveryKindOfFailure) {
+  const auto textOf = [](auto&& thrower) {
+    try {
+      thrower();
+    } catch (...) {
+      return FailureText(std::current_exception());
+    }
+    return std::string("<nothing thrown>");
+  };
+  EXPECT_EQ(textOf([] { IntValue(std::string("3\0\x1b", 3)); }),
+            "'3\\x00\\x1B' is not a valid integer value.");
+  EXPECT_EQ(textOf([] { throw EInOutError(2); }), "File not found.");
+  EXPECT_EQ(textOf([] { throw std::bad_alloc(); }), "Out of memory.");
+  EXPECT_EQ(textOf([] { throw std::runtime_error("boom"); }), "boom.");
+  EXPECT_EQ(textOf([] { throw 42; }), "Unexpected failure.");
 }
 
 TEST(InOutErrorMessage, NamesTheKnownNumbers) {

@@ -13,6 +13,7 @@
 
 #include "MapConv.h"
 #include "PalestineGrid.h"
+#include "TestSupport.h"
 
 namespace wayferry {
 namespace {
@@ -101,20 +102,12 @@ TEST(FixedPrecisionText, UsesTheUserDecimalSeparator) {
   if (german == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
   ::freelocale(german);
 
-  const char* saved = std::getenv("LC_ALL");
-  const std::optional<std::string> previous =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-  const std::string germanText = FixedPrecisionText(32.1644621758783, 12, 8);
-  ::setenv("LC_ALL", "C", 1);
-  const std::string cText = FixedPrecisionText(32.1644621758783, 12, 8);
-  if (previous) {
-    ::setenv("LC_ALL", previous->c_str(), 1);
-  } else {
-    ::unsetenv("LC_ALL");
+  {
+    const test::ScopedEnvironment lcAll("LC_ALL", "de_DE.UTF-8");
+    EXPECT_EQ(FixedPrecisionText(32.1644621758783, 12, 8), "32,16446218");
   }
-  EXPECT_EQ(germanText, "32,16446218");
-  EXPECT_EQ(cText, "32.16446218");
+  const test::ScopedEnvironment lcAll("LC_ALL", "C");
+  EXPECT_EQ(FixedPrecisionText(32.1644621758783, 12, 8), "32.16446218");
 }
 
 }  // namespace

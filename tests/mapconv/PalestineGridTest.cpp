@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace wayferry {
@@ -26,20 +27,25 @@ GridPoint Project(double longitude, double latitude) {
 
 TEST(PalestineGrid, ReferencePoints) {
   struct Row {
-    std::string_view source;
+    std::string_view name, from;  // what the point is, where its expected grid values come from
     LonLat position;
     GridPoint expected;
     double tolerance;  // m
   };
   const Row rows[] = {
-      {"grid origin", {kOriginLongitude, kOriginLatitude}, {kFalseEasting, kFalseNorthing}, 1e-6},
+      {"grid origin",
+       "the grid's definition",
+       {kOriginLongitude, kOriginLatitude},
+       {kFalseEasting, kFalseNorthing},
+       1e-6},
       {"self-test point 34d49'01.540496\" E, 32d09'52.063395\" N",
+       "documented sample",
        {34.817094582222225, 32.16446205416667},
        {132993.414, 1174655.885},
        5e-4},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.source);
+    SCOPED_TRACE(std::string(row.name) + " (" + std::string(row.from) + ")");
     const GridPoint grid = Project(row.position.longitude, row.position.latitude);
     EXPECT_NEAR(grid.x, row.expected.x, row.tolerance);
     EXPECT_NEAR(grid.y, row.expected.y, row.tolerance);

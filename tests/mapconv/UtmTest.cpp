@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Ellipsoid.h"
@@ -35,10 +36,17 @@ Utm Forward(std::int32_t ellipsoid, double latitude, double longitude,
   return utm;
 }
 
+// Where an expected number comes from.
+constexpr std::string_view kSample = "documented sample";  // the program's own example values
+constexpr std::string_view kProj = "PROJ 9.1 +proj=utm";   // proj / invproj, 4 decimals
+constexpr std::string_view kExact = "exact";               // follows from the grid's definition
+constexpr std::string_view kShifted = "sample, meridian moved";  // a sample at another meridian
+
 // Grid values in metres to the millimetre as the reference gives them: tolerance half a mm.
+// The point 32.164462, 34.817097 and its mirrors lie in all four sign quadrants.
 TEST(LatLonToUTM, ReferencePoints) {
   struct Row {
-    std::string_view source;
+    std::string_view name, from;
     std::int32_t ellipsoid;
     double latitude, longitude;
     std::optional<std::int32_t> zoneGiven;
@@ -46,24 +54,58 @@ TEST(LatLonToUTM, ReferencePoints) {
     double tolerance;  // m
   };
   const Row rows[] = {
-      {"self-test point", kWgs84, 32.164462, 34.817097, {}, {36, 3560111.980, 671339.992}, 5e-4},
+      {"self-test point, north-east",
+       kSample,
+       kWgs84,
+       32.164462,
+       34.817097,
+       {},
+       {36, 3560111.980, 671339.992},
+       5e-4},
       {"self-test point",
+       kSample,
        kBessel1841,
        32.164462,
        34.817097,
        {},
        {36, 3559760.134, 671319.630},
        5e-4},
-      {"southern mirror: 10000000 minus the northern northing",
+      {"south-east: 10000000 minus the northern northing",
+       kSample,
        kWgs84,
        -32.164462,
        34.817097,
        {},
        {36, 6439888.020, 671339.992},
        5e-4},
-      {"equator on zone 36's central meridian", kWgs84, 0, 33, {}, {36, 0, 500000}, 1e-9},
-      {"-0 latitude counts as northern", kWgs84, -0.0, 33, {}, {36, 0, 500000}, 1e-9},
+      {"north-west, west of zone 25's meridian",
+       kProj,
+       kWgs84,
+       32.164462,
+       -34.817097,
+       {},
+       {25, 3560111.9804, 328660.0078},
+       5e-4},
+      {"south-west",
+       kProj,
+       kWgs84,
+       -32.164462,
+       -34.817097,
+       {},
+       {25, 6439888.0196, 328660.0078},
+       5e-4},
+      {"south-west",
+       kProj,
+       kBessel1841,
+       -32.164462,
+       -34.817097,
+       {},
+       {25, 6440239.8658, 328680.3696},
+       5e-4},
+      {"equator on zone 36's central meridian", kExact, kWgs84, 0, 33, {}, {36, 0, 500000}, 1e-9},
+      {"-0 latitude counts as northern", kExact, kWgs84, -0.0, 33, {}, {36, 0, 500000}, 1e-9},
       {"zone 37 imposed: dlambda about -4.18 deg",
+       kSample,
        kWgs84,
        32.164462,
        34.817097,
@@ -71,6 +113,7 @@ TEST(LatLonToUTM, ReferencePoints) {
        {37, 3566340.557, 105456.440},
        5e-4},
       {"north pole: k0 times the quarter meridian",
+       kSample,
        kWgs84,
        90,
        12,
@@ -78,16 +121,17 @@ TEST(LatLonToUTM, ReferencePoints) {
        {33, 9997964.943, 500000},
        5e-4},
       {"north pole, off the central meridian",
+       kSample,
        kWgs84,
        90,
        34.817097,
        {},
        {36, 9997964.943, 500000},
        5e-4},
-      {"south pole", kWgs84, -90, 12, {}, {33, 2035.057, 500000}, 5e-4},
+      {"south pole", kSample, kWgs84, -90, 12, {}, {33, 2035.057, 500000}, 5e-4},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.source);
+    SCOPED_TRACE(std::string(row.name) + " (" + std::string(row.from) + ")");
     const Utm utm = Forward(row.ellipsoid, row.latitude, row.longitude, row.zoneGiven);
     EXPECT_EQ(utm.zone, row.expected.zone);
     EXPECT_NEAR(utm.northing, row.expected.northing, row.tolerance);
@@ -99,7 +143,7 @@ TEST(LatLonToUTM, ReferencePoints) {
 // same offset from zone 36's meridian 33 deg would.
 TEST(LatLonToUTM, ZoneBoundariesAndClamps) {
   struct Row {
-    std::string_view source;
+    std::string_view name;
     double longitude;
     std::optional<std::int32_t> zoneGiven;
     std::int32_t zone;
@@ -130,7 +174,7 @@ TEST(LatLonToUTM, ZoneBoundariesAndClamps) {
       {"huge longitude", 1e300, {}, 60, 1e300 - 177},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.source);
+    SCOPED_TRACE(row.name);
     const Utm utm = Forward(kWgs84, 32.164462, row.longitude, row.zoneGiven);
     EXPECT_EQ(utm.zone, row.zone);
     if (std::fabs(row.offset) < 100) {
@@ -176,10 +220,11 @@ LatLon Inverse(std::int32_t ellipsoid, std::int32_t zone, double northing, doubl
   return point;
 }
 
-// Degrees as the reference gives them; tolerance half a unit in the last digit shown.
+// Degrees as the reference gives them; tolerance half a unit in the last digit shown. A southern
+// point is given with its northing negated; the four quadrants mirror the self-test position.
 TEST(UTMToLatLon, ReferencePoints) {
   struct Row {
-    std::string_view source;
+    std::string_view name, from;
     std::int32_t ellipsoid;
     std::int32_t zone;
     double northing, easting;
@@ -187,18 +232,38 @@ TEST(UTMToLatLon, ReferencePoints) {
     double tolerance;  // degrees
   };
   const Row rows[] = {
-      {"self-test grid position", kWgs84, 36, 3560112, 671340, {32.16446218, 34.81709709}, 5e-9},
+      {"self-test grid position, north-east",
+       kSample,
+       kWgs84,
+       36,
+       3560112,
+       671340,
+       {32.16446218, 34.81709709},
+       5e-9},
       {"self-test grid position",
+       kProj,
        kBessel1841,
        36,
        3560112,
        671340,
        {32.16763201, 34.81737597},
        5e-9},
-      {"equator on the central meridian", kWgs84, 36, 0, 500000, {0, 33}, 1e-12},
-      {"-0 northing counts as northern", kWgs84, 36, -0.0, 500000, {0, 33}, 1e-12},
-      {"the equator seen from the south", kWgs84, 36, -10000000, 500000, {0, 33}, 1e-12},
+      {"north-west", kProj, kWgs84, 25, 3560112, 328660, {32.1644621759, -34.8170970861}, 1e-9},
+      {"south-east", kProj, kWgs84, 36, -6439888, 671340, {-32.1644621759, 34.8170970861}, 1e-9},
+      {"south-west", kProj, kWgs84, 25, -6439888, 328660, {-32.1644621759, -34.8170970861}, 1e-9},
+      {"south-west",
+       kProj,
+       kBessel1841,
+       25,
+       -6439888,
+       328660,
+       {-32.1676320109, -34.8173759724},
+       1e-9},
+      {"equator on the central meridian", kExact, kWgs84, 36, 0, 500000, {0, 33}, 1e-12},
+      {"-0 northing counts as northern", kExact, kWgs84, 36, -0.0, 500000, {0, 33}, 1e-12},
+      {"the equator seen from the south", kExact, kWgs84, 36, -10000000, 500000, {0, 33}, 1e-12},
       {"southern point, northing negated",
+       kSample,
        kWgs84,
        36,
        -6439888.020,
@@ -206,6 +271,7 @@ TEST(UTMToLatLon, ReferencePoints) {
        {-32.164462, 34.817097},
        5e-7},
       {"southern northing passed positive is northern",
+       kProj,
        kWgs84,
        36,
        6439888.020,
@@ -213,6 +279,7 @@ TEST(UTMToLatLon, ReferencePoints) {
        {58.06728157, 35.90469936},
        5e-9},
       {"zone 0: central meridian -183, no clamp",
+       kShifted,
        kWgs84,
        0,
        3560112,
@@ -220,6 +287,7 @@ TEST(UTMToLatLon, ReferencePoints) {
        {32.16446218, -181.18290291},
        5e-9},
       {"zone 61: central meridian 183, no clamp",
+       kShifted,
        kWgs84,
        61,
        3560112,
@@ -227,6 +295,7 @@ TEST(UTMToLatLon, ReferencePoints) {
        {32.16446218, 184.81709709},
        5e-9},
       {"largest int zone: central meridian in double",
+       kShifted,
        kWgs84,
        kInt32Max,
        3560112,
@@ -235,7 +304,7 @@ TEST(UTMToLatLon, ReferencePoints) {
        1e-4},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.source);
+    SCOPED_TRACE(std::string(row.name) + " (" + std::string(row.from) + ")");
     const LatLon point = Inverse(row.ellipsoid, row.zone, row.northing, row.easting);
     EXPECT_NEAR(point.latitude, row.expected.latitude, row.tolerance);
     EXPECT_NEAR(point.longitude, row.expected.longitude, row.tolerance);
