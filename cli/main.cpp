@@ -5,6 +5,7 @@
 
 #include "ConvertCommand.h"
 #include "ProjectionCommands.h"
+#include "Version.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ and projects points to and from the UTM and Palestine 1923 grids
 
 usage: wayferry-cli COMMAND ...
        wayferry-cli --help
+       wayferry-cli --version
 
 Commands:
 
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
   const std::string_view command = args.front();
   const std::span<const std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return Help(std::cout);
+  if (command == "--version") {
+    std::cout << "wayferry-cli " << wayferry::kVersion << '\n';
+    return 0;
+  }
   if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
   if (command == "utm") return wayferry::cli::RunUtmCommand(rest, std::cin, std::cout, std::cerr);
   if (command == "latlon") {
