@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     R"(usage: wayferry [FILE...]
-       wayferry --help | --version
+       wayferry --help
+       wayferry --version
 
 Opens the Wayferry Utility window, drawn as the front of a Magellan eXplorist receiver. Its keys
 convert receiver waypoint (.upt), route (.rte) and track log (.log) files to TurboCD coordinate
