@@ -11,6 +11,10 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
   time locales
+  gpsbabel
+  # The Debian package (scripts/package) and the tests of what installing brings.
+  git debhelper dpkg-dev lintian man-db bash-completion
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
 )
 if [ "${WAYFERRY_BENCH_DEPS:-0}" = 1 ]; then packages+=(proj-bin hyperfine); fi
 
