@@ -2,12 +2,42 @@
 // title, creates the window Form1 and runs the event loop until the window closes.
 #include <QApplication>
 #include <QIcon>
+#include <iostream>
+#include <string_view>
 
 #include "Application.h"
 #include "Main.h"
+#include "Version.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(usage: wayferry [FILE...]
+       wayferry --help
+       wayferry --version
+
+Opens the Wayferry Utility window, drawn as the front of a Magellan eXplorist receiver. Its keys
+convert receiver waypoint (.upt), route (.rte) and track log (.log) files to TurboCD coordinate
+text, and coordinate text to waypoint and route files. The same conversions run from the command
+line with wayferry-cli. See wayferry(1).
+)";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using wayferry::Application;
+  // --help and --version answer before the toolkit starts, so they need no display.
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "wayferry " << wayferry::kVersion << '\n';
+      return 0;
+    }
+  }
   // The program reads no command line: Qt sees the program's name alone.
   int qtArgc = 1;
   char programName[] = "wayferry";

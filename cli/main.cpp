@@ -7,6 +7,7 @@
 #include "ConvertCommand.h"
 #include "Messages.h"
 #include "ProjectionCommands.h"
+#include "Version.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ and projects points to and from the UTM and Palestine 1923 grids
 
 usage: wayferry-cli COMMAND ...
        wayferry-cli --help
+       wayferry-cli --version
 
 Commands:
 
@@ -38,6 +40,10 @@ int main(int argc, char** argv) {
   const std::string_view command = args.front();
   const std::span<const std::string_view> rest(args.begin() + 1, args.end());
   if (command == "--help" || command == "-h" || command == "help") return Help(std::cout);
+  if (command == "--version") {
+    std::cout << "wayferry-cli " << wayferry::kVersion << '\n';
+    return 0;
+  }
   if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
   if (command == "utm") return wayferry::cli::RunUtmCommand(rest, std::cin, std::cout, std::cerr);
   if (command == "latlon") {

@@ -12,6 +12,10 @@ packages=(
   xvfb xauth xdotool imagemagick
   gpsbabel
   time locales
+  gpsbabel
+  # The Debian package (scripts/package) and the tests of what installing brings.
+  git debhelper dpkg-dev lintian man-db bash-completion
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
 )
 if [ "${WAYFERRY_BENCH_DEPS:-0}" = 1 ]; then packages+=(proj-bin hyperfine); fi
 

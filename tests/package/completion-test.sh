@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The bash completion of wayferry-cli, in a non-interactive shell: the script is sourced, the
+# words of a command line are set in COMP_WORDS/COMP_CWORD, the function that `complete -p`
+# names is called, and COMPREPLY is compared with what it should offer.
+#   completion-test.sh COMPLETION_SCRIPT
+set -euo pipefail
+export LC_ALL=C
+script=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# Inputs of every kind, in several cases, a name with a blank, a directory, and decoys.
+touch a.upt B.UPT c.Upt d.rte E.RTE f.log G.LOG h.txt I.TXT 'j k.upt' upt.TXT notes.uptx noext
+mkdir -p gps/more
+touch gps/x.upt gps/y.rte
+
+# Prints what the completion offers for the words given (the last one is being completed),
+# sorted, on one line.
+offers() {
+  bash --norc --noprofile -c '
+    source "$1"
+    shift
+    function=$(complete -p wayferry-cli | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
+    [ -n "$function" ] || { echo "no completion for wayferry-cli"; exit 1; }
+    COMP_WORDS=(wayferry-cli "$@")
+    COMP_CWORD=$#
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    "$function" wayferry-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd "|" -
+  ' _ "$script" "$@"
+}
+
+failures=0
+# The words (as the shell quotes them) -> what the completion offers, "|" between the offers.
+while IFS= read -r line; do
+  [[ $line =~ ^(.*)\ -\>(\ (.*))?$ ]] || { echo "bad case: $line"; exit 2; }
+  words=${BASH_REMATCH[1]}
+  expected=${BASH_REMATCH[3]}
+  eval "args=($words)"
+  got=$(offers "${args[@]}")
+  if [ "$got" = "$expected" ]; then
+    echo "ok      $words -> $got"
+  else
+    echo "FAILED  $words -> $got (expected $expected)"
+    failures=$((failures + 1))
+  fi
+done <<'EOF_CASES'
+'' -> --help|--version|convert|latlon|palgrid|utm
+c -> convert
+convert '' -> log2txt|rte2txt|txt2rte|txt2upt|upt2txt
+convert t -> txt2rte|txt2upt
+convert upt2txt '' -> B.UPT|a.upt|c.Upt|gps|j k.upt
+convert rte2txt '' -> E.RTE|d.rte|gps
+convert log2txt '' -> G.LOG|f.log|gps
+convert txt2upt '' -> I.TXT|gps|h.txt|upt.TXT
+convert txt2rte '' -> I.TXT|gps|h.txt|upt.TXT
+convert upt2txt a.upt '' -> B.UPT|a.upt|c.Upt|gps|j k.upt
+convert upt2txt gps/ -> gps/more|gps/x.upt
+convert rte2txt gps/ -> gps/more|gps/y.rte
+convert upt2txt - -> --|--date|--letter|--output|-o
+convert -o out.txt --letter K rte2txt '' -> E.RTE|d.rte|gps
+convert --date = 12/15/26 log2txt '' -> G.LOG|f.log|gps
+convert txt2rte -- '' -> I.TXT|gps|h.txt|upt.TXT
+convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|noext|notes.uptx|upt.TXT
+convert txt2upt --letter '' -> A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z
+convert txt2upt --date '' ->
+utm - -> --|--bessel|--zone|-p
+latlon - -> --|--bessel|-p
+palgrid - -> --|-p
+utm -3 ->
+EOF_CASES
+if [ "$failures" -ne 0 ]; then exit 1; fi
