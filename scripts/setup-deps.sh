@@ -10,7 +10,6 @@ packages=(
   libgeographiclib-dev
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
-  gpsbabel
   time locales
   gpsbabel
   # The Debian package (scripts/package) and the tests of what installing brings.
