@@ -135,8 +135,8 @@ void MakeBlocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
-// Closes a descriptor that has been written to; raises the condition of a failure.
-void CloseWritten(int fd, const std::string& path) {
+// Closes a descriptor; raises the condition of a failure (a delayed write error, for one).
+void CloseChecked(int fd, const std::string& path) {
   if (::close(fd) != 0 && errno != EINTR) RaiseFor(errno, path);
 }
 
@@ -240,6 +240,18 @@ void InTextFile::Reset() {
   inode_ = info.st_ino;
   regular_ = S_ISREG(info.st_mode);
   Inputs().Add(device_, inode_);
+  StartReading();
+}
+
+void InTextFile::OpenBytes(std::string_view bytes) {
+  if (IsOpen()) Close();
+  memory_ = bytes;
+  inMemory_ = true;
+  regular_ = true;
+  StartReading();
+}
+
+void InTextFile::StartReading() {
   if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize_);
   begin_ = end_ = 0;
   atEnd_ = false;
@@ -248,6 +260,13 @@ void InTextFile::Reset() {
 
 std::size_t InTextFile::ReadSome(char* into, std::size_t size) {
   if (atEnd_ || !IsOpen()) return 0;
+  if (inMemory_) {
+    const std::size_t got = std::min(size, memory_.size());
+    std::memcpy(into, memory_.data(), got);
+    memory_.remove_prefix(got);
+    atEnd_ = got == 0;
+    return got;
+  }
   for (;;) {
     const ssize_t got = ::read(fd_, into, size);
     if (got > 0) return static_cast<std::size_t>(got);
@@ -336,12 +355,20 @@ std::string_view InTextFile::ConsumeLine(bool keep) {
 
 void InTextFile::Close() {
   if (!IsOpen()) return;
+  if (inMemory_) {
+    inMemory_ = false;
+    return;
+  }
   Inputs().Remove(device_, inode_);
-  CloseWritten(std::exchange(fd_, -1), path_);
+  CloseChecked(std::exchange(fd_, -1), path_);
 }
 
 void InTextFile::CloseQuietly() noexcept {
   if (!IsOpen()) return;
+  if (inMemory_) {
+    inMemory_ = false;
+    return;
+  }
   Inputs().Remove(device_, inode_);
   ::close(std::exchange(fd_, -1));
 }
@@ -512,7 +539,7 @@ void OutTextFile::Close() {
   try {
     Flush();
     if (unnamed_) NameUnnamedFile();
-    CloseWritten(std::exchange(fd_, -1), path_);
+    CloseChecked(std::exchange(fd_, -1), path_);
     if (!hiddenPath_.empty()) {
       if (::rename(hiddenPath_.c_str(), path_.c_str()) != 0) RaiseFor(errno, path_);
       hiddenPath_.clear();

@@ -73,13 +73,16 @@ class InTextFile {
 
   void Assign(std::string path);
   const std::string& Name() const { return path_; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || inMemory_; }
   // True when the open file is a regular file, which can be read again from the start; false for
   // a pipe, a FIFO or a device, whose bytes a second opening would not give again.
   bool IsRegularFile() const { return regular_; }
 
   // Opens the assigned file for reading from its first line (closing it first if open).
   void Reset();
+  // Reads `bytes` as if they were the file's content, with no system call at all: the unit tests
+  // and the fuzz targets read many small files this way. The bytes must outlive the reading.
+  void OpenBytes(std::string_view bytes);
   // True when no character is left or the next one is a Ctrl-Z.
   bool Eof();
   // Reads one line without its line end. The view stays valid until the next call on this file.
@@ -91,6 +94,7 @@ class InTextFile {
   void CloseQuietly() noexcept;
 
  private:
+  void StartReading();
   std::string_view ConsumeLine(bool keep);
   // Reads up to `size` bytes into `into`; 0 at the end of the file.
   std::size_t ReadSome(char* into, std::size_t size);
@@ -101,6 +105,8 @@ class InTextFile {
 
   std::string path_;
   int fd_ = -1;
+  bool inMemory_ = false;    // reading memory_ instead of a file
+  std::string_view memory_;  // the bytes not yet read, when inMemory_
   dev_t device_ = 0;
   ino_t inode_ = 0;
   bool regular_ = false;

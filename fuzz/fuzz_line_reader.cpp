@@ -1,8 +1,10 @@
 // Fuzz target: InTextFile reading arbitrary bytes, by ReadLine and by SkipLine.
 //
-// The bytes are written to an in-memory file that InTextFile opens by its /proc/self/fd path;
-// they are read once line by line with ReadLine and once with SkipLine, each loop under Eof()
-// as the conversion run reads. Checked against the reading rules of TextFile.h:
+// The reader takes the bytes from memory (InTextFile::OpenBytes, no system call), or, when bit 7
+// of byte 0 is set, from an in-memory file that it opens by its /proc/self/fd path and reads with
+// read() as it reads any file; they are read once line by line with ReadLine and once with
+// SkipLine, each loop under Eof() as the conversion run reads. Checked against the reading rules of
+// TextFile.h:
 // - no line holds a CR, an LF or a Ctrl-Z;
 // - both loops read the same number of lines;
 // - the lines are exactly those of a plain model of the rules (CR, LF and CR LF each end a line,
@@ -11,14 +13,17 @@
 //
 // Layout of the input: byte 0 holds flags. With flag bit 0 clear, the rest is the file, read
 // through a buffer of 1 + (byte 0 / 2) mod 64 bytes, so that lines span many buffer fills. With
-// bit 0 set, bytes 1-2 hold a shift and the rest is the file, read through the default 256 KiB
-// buffer behind padding that makes its bytes straddle that buffer's fills (a line pieced from two
-// fills, a CR at the end of one fill and its LF at the start of the next); bit 1 makes the padding
-// one long line rather than lines of 1023 characters, bit 2 pads across two fills, bits 3-4 pick
-// the padding's line end (LF, CR LF, CR).
+// bit 0 set, bytes 1-2 hold a shift and the rest is the file, read through a 4 KiB buffer behind
+// padding that makes its bytes straddle that buffer's fills (a line pieced from two fills, a CR at
+// the end of one fill and its LF at the start of the next); bit 1 makes the padding one long line
+// rather than lines of 1023 characters, bit 2 pads across two fills, bits 3-4 pick the padding's
+// line end (LF, CR LF, CR). The reader runs the same code whatever its buffer's size, so a 4 KiB
+// buffer stands for the default 256 KiB one at a sixty-fourth of the bytes per run; the default
+// size's own edges are in the unit tests (TextFileTest).
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +41,8 @@ namespace {
 
 using wayferry::InTextFile;
 
-// The reader's default buffer size; the padding is laid out around its multiples.
-constexpr std::size_t kReadBuffer = InTextFile::kDefaultBufferSize;
+// The buffer of the padded inputs; the padding is laid out around its multiples.
+constexpr std::size_t kReadBuffer = 4096;
 
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "broken invariant: %s\n", what);
@@ -110,7 +115,7 @@ NO_COVERAGE void FileBytes(const std::uint8_t* data, std::size_t size, std::stri
     return;
   }
   const unsigned flags = data[0];
-  const std::size_t shift = (data[1] | (data[2] << 8)) % 1024;
+  const std::size_t shift = (data[1] | (data[2] << 8)) % 1024;  // within the first fill
   const std::size_t fills = (flags & 4) ? 2 : 1;
   const std::size_t padLength = fills * kReadBuffer > shift ? fills * kReadBuffer - shift : 0;
   static constexpr std::string_view kEnds[] = {"\n", "\r\n", "\r", "\n"};
@@ -155,20 +160,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static MemoryFile file;
   static std::string bytes, content;
   static std::vector<std::string_view> expected;
-  static InTextFile defaultReader;
+  static InTextFile straddleReader(kReadBuffer);
   FileBytes(data, size, bytes);
-  file.Write(bytes);
+  const bool throughFile = size > 0 && (data[0] & 0x80) != 0;
+  if (throughFile) file.Write(bytes);
   ModelLines(bytes, expected);
 
+  // One reader per buffer size for the whole run, as one is kept for a whole conversion: the
+  // memory of its long lines is kept from line to line rather than mapped anew for each input.
+  static std::array<std::unique_ptr<InTextFile>, 64> smallReaders;
   const bool smallBuffer = size == 0 || (data[0] & 1) == 0 || size < 3;
-  std::unique_ptr<InTextFile> smallReader;
-  if (smallBuffer) {
-    smallReader = std::make_unique<InTextFile>(1 + (size == 0 ? 0 : data[0] / 2 % 64));
-  }
-  InTextFile& in = smallBuffer ? *smallReader : defaultReader;
+  const std::size_t bufferSize = 1 + (size == 0 ? 0 : data[0] / 2 % 64);
+  auto& smallReader = smallReaders[bufferSize - 1];
+  if (smallBuffer && !smallReader) smallReader = std::make_unique<InTextFile>(bufferSize);
+  InTextFile& in = smallBuffer ? *smallReader : straddleReader;
   in.Assign(file.Path());
+  const auto open = [&] {
+    if (throughFile) {
+      in.Reset();
+    } else {
+      in.OpenBytes(bytes);
+    }
+  };
   try {
-    in.Reset();
+    open();
     ContentWithoutLineEnds(bytes, content);
     std::size_t read = 0;
     std::size_t joined = 0;  // length of the lines so far, compared with the content's start
@@ -187,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(joined == content.size(), "the lines joined are shorter than the bytes without ends");
 
     in.Close();
-    in.Reset();
+    open();
     std::size_t skipped = 0;
     while (!in.Eof()) {
       in.SkipLine();

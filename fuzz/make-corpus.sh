@@ -14,7 +14,7 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$1
 data=$root/tests/data
-targets=(fuzz_line_reader fuzz_device_lines fuzz_text_to_device fuzz_text_prims fuzz_projections)
+mapfile -t targets < <(sed -n 's/^\(fuzz_[a-z_]*\).*/\1/p' "$root/fuzz/targets")
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
   if [ -d "$root/fuzz/seeds/$target" ]; then
@@ -27,7 +27,7 @@ seed() { cat >"$out/$1/$2"; }
 
 # --- fuzz_line_reader: flags byte, two shift bytes (padded inputs only), the file.
 # Even flags: the file as it is, through a small buffer: "\0" 1 byte, "0" 25 bytes, "~" 64 bytes.
-# "1", "3", "5", "I": the default buffer, the file padded so that it starts 48 (shift "00") or
+# "1", "3", "5", "I": the 4 KiB buffer, the file padded so that it starts 48 (shift "00") or
 # 51 (shift "3\0") bytes before the end of a buffer fill, behind lines of 1023 characters ended
 # by CR ("1"), one long line ("3"), two fills of lines ("5"), lines ended by CR LF ("I").
 for file in "$data"/*; do

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 
 namespace wayferry {
 
@@ -53,6 +55,17 @@ std::string ShortDateText(std::time_t when) {
 }
 
 char UserDecimalSeparator() {
+  // Looking a locale up reads its files; the answer depends on these variables alone, so it is
+  // kept until one of them changes.
+  static thread_local std::string lookedUpFor;
+  static thread_local char cached = 0;
+  std::string settings;
+  for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+    if (const char* value = std::getenv(name)) settings += value;
+    settings += '\0';
+  }
+  if (cached != 0 && settings == lookedUpFor) return cached;
+
   char separator = '.';
   if (const locale_t locale = UserLocale(LC_NUMERIC_MASK);
       locale != static_cast<locale_t>(nullptr)) {
@@ -60,6 +73,8 @@ char UserDecimalSeparator() {
     if (radix != nullptr && radix[0] != '\0' && radix[1] == '\0') separator = radix[0];
     ::freelocale(locale);
   }
+  lookedUpFor = std::move(settings);
+  cached = separator;
   return separator;
 }
 
