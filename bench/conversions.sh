@@ -4,7 +4,11 @@
 #   log2txt           against `wc -l` on the track log;
 #   txt2upt, txt2rte  against the write floor: writing a file of their output's size from
 #                     /dev/zero on the same disk.
-# Prints the best of N runs of each, their ratio, and the peak RSS of each conversion.
+# Each is timed twice: with its output removed before every timed run ("fresh"; the write floor
+# likewise goes to a fresh file), and writing over the output of the run before ("overwrite"),
+# where giving the old file's blocks back costs the file system tens of milliseconds that neither
+# the conversion nor the yardstick controls. Prints the best of N runs of each, their ratio, and
+# the peak RSS of each conversion.
 #   bench/conversions.sh [SIZE_BYTES] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,14 +27,16 @@ if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
   build-bench/bench/make_track_log "$size" "$log"
 fi
 
-# Microseconds of one run of a command.
-timed() { bash -c 'start=$(date +%s%N); "$@"; end=$(date +%s%N); echo $(( (end - start) / 1000 ))' _ "$@"; }
-
-# The best of $runs runs, in microseconds.
+# The best of $runs runs of a command, in microseconds; before each run (untimed) the file
+# $remove, when set, is removed.
+remove=""
 best_micros() {
-  local best="" t
+  local best="" start t
   for _ in $(seq "$runs"); do
-    t=$(timed "$@" 2>/dev/null | tail -n 1)
+    if [ -n "$remove" ]; then rm -f "$remove"; fi
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t=$(( ($(date +%s%N) - start) / 1000 ))
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"
@@ -43,24 +49,33 @@ peak_rss() {
 }
 
 cat "$log" >/dev/null  # into the page cache
-printf 'input: %s (%s bytes)\n' "$log" "$(stat -c %s "$log")"
+printf 'input: %s (%s bytes), best of %s runs\n' "$log" "$(stat -c %s "$log")" "$runs"
 
+remove=""
 wc_time=$(best_micros wc -l "$log")
-cli_time=$(best_micros "$cli" convert log2txt "$log" -o "$work/track.TXT")
-cli_rss=$(peak_rss "$cli" convert log2txt "$log" -o "$work/track.TXT")
-awk -v c="$cli_time" -v w="$wc_time" -v r="$cli_rss" -v s="$(stat -c %s "$log")" 'BEGIN {
-  printf "log2txt  %8.3f s   wc -l %8.3f s   ratio %5.2f   peak RSS %6.1f MB   (%.2f GB/s)\n",
-         c / 1e6, w / 1e6, c / w, r / 1024, s / (c * 1e3) }'
+for mode in fresh overwrite; do
+  [ "$mode" = fresh ] && remove=$work/track.TXT || remove=""
+  cli_time=$(best_micros "$cli" convert log2txt "$log" -o "$work/track.TXT")
+  cli_rss=$(peak_rss "$cli" convert log2txt "$log" -o "$work/track.TXT")
+  awk -v m="$mode" -v c="$cli_time" -v w="$wc_time" -v r="$cli_rss" -v s="$(stat -c %s "$log")" 'BEGIN {
+    printf "log2txt  %-9s %8.3f s   wc -l       %8.3f s   ratio %5.2f   peak RSS %5.1f MB   (%.2f GB/s)\n",
+           m, c / 1e6, w / 1e6, c / w, r / 1024, s / (c * 1e3) }'
+done
 
 cat "$work/track.TXT" >/dev/null
 for kind in txt2upt txt2rte; do
   out=$work/track.$kind
-  t=$(best_micros "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
-  rss=$(peak_rss "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
+  "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26 >/dev/null
   out_size=$(stat -c %s "$out")
-  floor=$(best_micros bash -c "head -c $out_size /dev/zero > '$work/floor.bin'")
-  awk -v k="$kind" -v c="$t" -v f="$floor" -v r="$rss" -v s="$out_size" 'BEGIN {
-    printf "%s  %8.3f s   write floor %8.3f s   ratio %5.2f   peak RSS %6.1f MB   (output %d bytes)\n",
-           k, c / 1e6, f / 1e6, c / f, r / 1024, s }'
+  for mode in fresh overwrite; do
+    [ "$mode" = fresh ] && remove=$out || remove=""
+    t=$(best_micros "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
+    [ "$mode" = fresh ] && remove=$work/floor.bin || remove=""
+    floor=$(best_micros bash -c "head -c $out_size /dev/zero > '$work/floor.bin'")
+    rss=$(peak_rss "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
+    awk -v k="$kind" -v m="$mode" -v c="$t" -v f="$floor" -v r="$rss" -v s="$out_size" 'BEGIN {
+      printf "%s  %-9s %8.3f s   write floor %8.3f s   ratio %5.2f   peak RSS %5.1f MB   (output %d bytes)\n",
+             k, m, c / 1e6, f / 1e6, c / f, r / 1024, s }'
+  done
 done
 rm -f "$work/floor.bin" "$work/rss"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 100 MB track log converted through the window (Image8Click, echo lists filled) against the
 # command-line converter on the same file, in the same run: best of N each, their ratio, and the
-# window program's peak RSS against the input's size.
+# window program's peak RSS against the input's size. The output is removed before each timed run
+# of either, so that neither pays for giving an old output's blocks back.
 #   bench/window.sh [SIZE_BYTES] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,10 +26,12 @@ cat "$log" >/dev/null
 
 best_cli="" best_window="" rss=0
 for _ in $(seq "$runs"); do
+  rm -f "$work/track.TXT"
   start=$(date +%s%N)
   "$cli" convert log2txt "$log" >/dev/null
   t=$(( ($(date +%s%N) - start) / 1000 ))
   { [ -z "$best_cli" ] || [ "$t" -lt "$best_cli" ]; } && best_cli=$t
+  rm -f "$work/track.TXT"
   read -r seconds lines_in lines_out < <(/usr/bin/time -o "$work/rss" -f '%M' "$window" "$log")
   t=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 1e6 }')
   { [ -z "$best_window" ] || [ "$t" -lt "$best_window" ]; } && best_window=$t

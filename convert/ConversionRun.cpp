@@ -73,7 +73,7 @@ RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
       // that cannot be read fails before anything is written. A pipe or a device would give
       // nothing, or other bytes, on the second opening: it is refused before it is read.
       RequireRereadableInput();
-      while (!InFile.Eof()) InFile.SkipLine();
+      InFile.SkipToEnd();
       InFile.Close();
       if (AfterFirstPass) AfterFirstPass();
       InFile.Reset();
@@ -100,22 +100,23 @@ void ConversionRun::RequireRereadableInput() {
 RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
   RunResult result{};
   conversion.Begin(clock_);
-  std::string converted;
   std::uint64_t lineNumber = 0;
   while (!InFile.Eof()) {
     const std::string_view line = InFile.ReadLine();
     ++lineNumber;
     inputEcho_.Add(line);
-    bool converts = false;
+    // The conversion writes straight into the output's buffer.
+    char* const converted = OutFile.LineRoom(kMaxConvertedLine);
+    std::size_t length = 0;
     try {
-      converts = conversion.Convert(line, converted);
+      length = conversion.Convert(line, converted);
     } catch (Exception& failure) {
       failure.SetPlace(InFile.Name(), lineNumber);
       throw;
     }
-    if (converts) {
-      outputEcho_.Add(converted);
-      OutFile.WriteLine(converted);
+    if (length != LineConversion::kSkipped) {
+      outputEcho_.Add({converted, length});
+      OutFile.CommitLine(length);
       ++result.convertedLines;
     }
   }

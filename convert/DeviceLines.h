@@ -28,6 +28,7 @@
 // latitude's ",S". Nothing is validated: a malformed line still gives one deterministic line.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ bool IsPositionSentence(std::string_view line);
 // "RTE" anywhere (the route sentences). A position sentence is never skipped, whatever its name
 // or comment holds (LEGEND, FORTE).
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out);
+// The same, writing the line to `out` (room for kMaxConvertedLine bytes); its length, or
+// LineConversion::kSkipped.
+std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out);
+
+namespace detail {
+// The two ways DeviceLineToText takes. The fast path takes the well-formed position sentences
+// that make up nearly every receiver file, and writes their text from a table; it returns 0,
+// writing nothing of use, for any other line. The general path takes every line by the rules
+// above. For every line the fast path takes, the two give the same text: the tests check every
+// minute fraction and every short fraction text, and a fuzz target arbitrary lines.
+std::size_t DeviceLineToTextFast(std::string_view line, char* out);
+bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string& out);
+}  // namespace detail
 
 // Waypoint, route (routeFile true) or track file to coordinate text, line by line.
 std::unique_ptr<LineConversion> MakeDeviceToTextConversion(bool routeFile);

@@ -1,6 +1,7 @@
 // What a conversion run asks of a kind's line conversion.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,16 +13,29 @@ namespace wayferry {
 
 using LineWriter = std::function<void(std::string_view line)>;
 
+// The longest line a conversion writes for one input line, its line end not counted. The formats
+// bound it: a coordinate text line holds two fields of four characters and the seconds of a
+// four-character number (at most 9E99 x 60, 110 characters), a sentence fields of fixed length
+// and a waypoint name of at most 20 characters.
+inline constexpr std::size_t kMaxConvertedLine = 256;
+
 class LineConversion {
  public:
+  // What Convert returns for a line that gives no output line.
+  static constexpr std::size_t kSkipped = static_cast<std::size_t>(-1);
+
   virtual ~LineConversion() = default;
   // Called once the output file is open, before the first line of the main pass.
   virtual void Begin(RunClock& clock) { static_cast<void>(clock); }
-  // Converts one line of the main pass into `out` (replacing its content); false when the line
-  // is skipped. May raise EConvertError, which ends the run at this line.
-  virtual bool Convert(std::string_view line, std::string& out) = 0;
+  // Converts one line of the main pass: writes the output line (without its line end) to `out`,
+  // room for kMaxConvertedLine bytes, and returns its length; kSkipped when the line is skipped.
+  // May raise EConvertError, which ends the run at this line.
+  virtual std::size_t Convert(std::string_view line, char* out) = 0;
   // Writes the lines that follow the main pass (route sentences, terminator).
   virtual void WriteTrailer(const LineWriter& write) { static_cast<void>(write); }
+
+  // Convert, with the output line in a string (replacing its content); false when skipped.
+  bool ConvertToString(std::string_view line, std::string& out);
 };
 
 }  // namespace wayferry

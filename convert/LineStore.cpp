@@ -1,72 +1,59 @@
 #include "LineStore.h"
 
-#include <sys/mman.h>
-
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace wayferry {
 
 namespace {
-constexpr std::size_t kHugePage = 2 << 20;
+// Pages are faulted in this far ahead of the writes, in one system call each time.
+constexpr std::size_t kPrefaultStep = 4 << 20;
 }  // namespace
 
-LineStore::Block::Block(std::size_t size) : size_(size) {
-  // Mapped with room to start at a huge-page boundary; the slack around it goes back at once.
-  const std::size_t mapped = size + kHugePage;
-  void* base = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(base);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
-  if (aligned > start) ::munmap(base, aligned - start);
-  const std::uintptr_t end = start + mapped;
-  if (end > aligned + size)
-    ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-  data_ = reinterpret_cast<char*>(aligned);
-  if (size >= kHugePage) ::madvise(data_, size, MADV_HUGEPAGE);
-}
-
-LineStore::Block::~Block() {
-  ::munmap(data_, size_);
-}
-
 void LineStore::Clear() {
-  blocks_.clear();
-  entryChunks_.clear();
-  openBlock_ = kNoBlock;
+  bytes_.Release();
+  ends_.Release();
+  wraps_.clear();
+  wraps_.shrink_to_fit();
   used_ = 0;
-  size_ = 0;
+  count_ = 0;
+  bytesPrefaulted_ = endsPrefaulted_ = 0;
+}
+
+void LineStore::MakeRoom(MappedMemory& memory, std::size_t used, std::size_t size,
+                         std::size_t& prefaulted) {
+  if (used + size > memory.Capacity()) memory.Reserve(used + size);
+  if (used + size > prefaulted) {
+    const std::size_t to = std::min(memory.Capacity(), used + size + kPrefaultStep);
+    memory.Prefault(prefaulted, to);
+    prefaulted = to;
+  }
 }
 
 void LineStore::Add(std::string_view line) {
-  const std::size_t length = line.size();
-  std::uint32_t block;
-  std::size_t offset = 0;
-  if (length > kBlockSize / 4) {
-    // A long line gets a block of its own; the open block stays open for the short ones.
-    blocks_.push_back(std::make_unique<Block>(length));
-    block = static_cast<std::uint32_t>(blocks_.size() - 1);
-  } else {
-    if (openBlock_ == kNoBlock || used_ + length > kBlockSize) {
-      blocks_.push_back(std::make_unique<Block>(kBlockSize));
-      openBlock_ = static_cast<std::uint32_t>(blocks_.size() - 1);
-      used_ = 0;
-    }
-    block = openBlock_;
-    offset = used_;
-    used_ += length;
-  }
-  if (length != 0) std::memcpy(blocks_[block]->Data() + offset, line.data(), length);
-  if (size_ == entryChunks_.size() * kEntriesPerChunk) {
-    entryChunks_.push_back(std::make_unique<Block>(kEntriesPerChunk * sizeof(Entry)));
-  }
-  new (&EntryAt(size_++)) Entry{block, static_cast<std::uint32_t>(offset), length};
+  MakeRoom(bytes_, used_, line.size(), bytesPrefaulted_);
+  MakeRoom(ends_, count_ * sizeof(std::uint32_t), sizeof(std::uint32_t), endsPrefaulted_);
+  if (!line.empty()) std::memcpy(bytes_.Data() + used_, line.data(), line.size());
+  used_ += line.size();
+  while ((used_ >> offsetBits_) > wraps_.size()) wraps_.push_back(count_);
+  const auto end = static_cast<std::uint32_t>(used_ & ((std::uint64_t{1} << offsetBits_) - 1));
+  std::memcpy(ends_.Data() + count_ * sizeof end, &end, sizeof end);
+  ++count_;
+}
+
+std::uint64_t LineStore::EndOf(std::size_t index) const {
+  std::uint32_t low = 0;
+  std::memcpy(&low, ends_.Data() + index * sizeof low, sizeof low);
+  const auto high = static_cast<std::uint64_t>(
+      std::upper_bound(wraps_.begin(), wraps_.end(), index) - wraps_.begin());
+  return high << offsetBits_ | low;
 }
 
 std::string_view LineStore::operator[](std::size_t index) const {
-  const Entry& entry = EntryAt(index);
-  if (entry.length == 0) return {};
-  return {blocks_[entry.block]->Data() + entry.offset, static_cast<std::size_t>(entry.length)};
+  const std::uint64_t begin = index == 0 ? 0 : EndOf(index - 1);
+  const std::uint64_t end = EndOf(index);
+  if (end == begin) return {};
+  return {bytes_.Data() + begin, static_cast<std::size_t>(end - begin)};
 }
 
 }  // namespace wayferry

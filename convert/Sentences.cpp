@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 
 #include "CoordText.h"
 #include "TextPrims.h"
@@ -44,12 +46,148 @@ double MinutesOf(std::string_view seconds) {
   return DecimalValue(seconds) / 60.0;
 }
 
-// Appends the minutes fraction ".mmm": the three-decimal text of m without its first character.
-// `scratch` is reused from line to line.
-void AppendMinutesFraction(std::string& out, double minutes, std::string& scratch) {
+// The minutes fraction ".mmm" of the general path: the three-decimal text of m without its first
+// character. The view is into `scratch`, which is reused from line to line.
+std::string_view MinutesFraction(double minutes, std::string& scratch) {
   scratch.clear();
   AppendFixedText(scratch, minutes, 3);
-  out += CopyText(scratch, 2, 4);
+  return CopyText(scratch, 2, 4);
+}
+
+bool IsDigit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+// The exclusive-or of the bytes of a text.
+constexpr unsigned char XorOf(std::string_view text) {
+  unsigned char sum = 0;
+  for (const char c : text) sum ^= static_cast<unsigned char>(c);
+  return sum;
+}
+
+// A sentence written in place: "$" and the bytes after it, with their exclusive-or kept as they
+// go in, so that the checksum needs no second look at the sentence.
+class SentenceBuilder {
+ public:
+  explicit SentenceBuilder(char* out) : start_(out), end_(out) { *end_++ = '$'; }
+  // A fixed piece, whose exclusive-or is known beforehand.
+  template <std::size_t N>
+  void PutFixed(const char (&text)[N]) {
+    constexpr std::size_t length = N - 1;
+    std::memcpy(end_, text, length);
+    sum_ ^= XorOf({text, length});
+    end_ += length;
+  }
+  void Put(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+      end_[i] = text[i];
+      sum_ ^= static_cast<unsigned char>(text[i]);
+    }
+    end_ += length;
+  }
+  void Put(char c) {
+    *end_++ = c;
+    sum_ ^= static_cast<unsigned char>(c);
+  }
+  // Ends the sentence with "*" and the checksum; its length.
+  std::size_t Finish() {
+    *end_++ = '*';
+    *end_++ = kHexDigits[sum_ >> 4];
+    *end_++ = kHexDigits[sum_ & 0xF];
+    return static_cast<std::size_t>(end_ - start_);
+  }
+
+ private:
+  char* start_;
+  char* end_;
+  unsigned char sum_ = 0;
+};
+
+// Puts the waypoint name of number n (Sentences.h): letter, zeros to four digits, the number.
+void PutWaypointName(SentenceBuilder& sentence, char letter, std::int64_t n) {
+  if (n >= 0 && n < 10000) {
+    const auto v = static_cast<int>(n);
+    const char text[5] = {letter, static_cast<char>('0' + v / 1000),
+                          static_cast<char>('0' + v / 100 % 10),
+                          static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+    sentence.Put(text, 5);
+    return;
+  }
+  sentence.Put(letter);
+  std::array<char, 24> digits;
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+  sentence.Put(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
+}
+
+void PutNumber(SentenceBuilder& sentence, std::int64_t n) {
+  std::array<char, 24> digits;
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+  sentence.Put(digits.data(), static_cast<std::size_t>(written.ptr - digits.data()));
+}
+
+// A coordinate text line of the shape that the map program and our own receiver-to-text
+// conversion write: four digits, seconds S.ffffff or SS.ffffff, one blank, four digits, seconds,
+// and nothing more. Its seconds are whole microseconds.
+struct CommonLine {
+  const char* latitudeDdmm;
+  std::uint32_t latitudeMicroseconds;
+  const char* longitudeDdmm;
+  std::uint32_t longitudeMicroseconds;
+};
+
+// Reads "S.ffffff" or "SS.ffffff" at p; returns the end, or nullptr for another shape.
+const char* ReadSeconds(const char* p, const char* end, std::uint32_t& microseconds) {
+  if (end - p < 8 || !IsDigit(p[0])) return nullptr;
+  std::uint32_t whole = static_cast<std::uint32_t>(p[0] - '0');
+  ++p;
+  if (IsDigit(*p)) whole = whole * 10 + static_cast<std::uint32_t>(*p++ - '0');
+  if (end - p < 7 || *p++ != '.') return nullptr;
+  std::uint32_t fraction = 0;
+  for (int i = 0; i < 6; ++i, ++p) {
+    if (!IsDigit(*p)) return nullptr;
+    fraction = fraction * 10 + static_cast<std::uint32_t>(*p - '0');
+  }
+  microseconds = whole * 1000000 + fraction;
+  return p;
+}
+
+bool ReadCommonLine(std::string_view line, CommonLine& common) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  if (line.size() < 25 || line.size() > 27) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!IsDigit(p[i])) return false;
+  }
+  common.latitudeDdmm = p;
+  p = ReadSeconds(p + 4, end, common.latitudeMicroseconds);
+  if (p == nullptr || end - p < 13 || *p++ != ' ') return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!IsDigit(p[i])) return false;
+  }
+  common.longitudeDdmm = p;
+  p = ReadSeconds(p + 4, end, common.longitudeMicroseconds);
+  return p == end;
+}
+
+// The general path reads the seconds as a double (microseconds / 10^6, correctly rounded), takes
+// a sixtieth and writes it with three decimals, rounded half away from zero: the thousandths of
+// a minute, microseconds / 60000 rounded. Between two halves the double's tiny errors cannot
+// cross a rounding edge (the nearest non-half lies 1/60000 of a thousandth from it), so the
+// integer division gives the same digits; an exact half is left to the general path.
+bool IsHalfThousandth(std::uint32_t microseconds) {
+  return microseconds % 60000 == 30000;
+}
+std::uint32_t Thousandths(std::uint32_t microseconds) {
+  return (microseconds + 30000) / 60000;
+}
+
+// The value as the general path has it: DecimalValue's double over 60.
+double MinutesOfMicroseconds(std::uint32_t microseconds) {
+  return static_cast<double>(microseconds) / 1e6 / 60.0;
+}
+
+std::int32_t DdmmValue(const char* ddmm) {
+  return (ddmm[0] - '0') * 1000 + (ddmm[1] - '0') * 100 + (ddmm[2] - '0') * 10 + (ddmm[3] - '0');
 }
 
 class WaypointSentenceWriter {
@@ -59,45 +197,74 @@ class WaypointSentenceWriter {
     next_ = 0;
   }
   char Letter() const { return letter_; }
-
-  // "$PMGNWPL," lat ",N," lon ",E,0000,M," name ",,a" "*" checksum, for the next number.
-  void Write(std::string& out, const CoordinateLine& line, double latitudeMinutes,
-             double longitudeMinutes) {
-    out.assign("$PMGNWPL,");
-    out += line.latitudeDdmm;
-    AppendMinutesFraction(out, latitudeMinutes, scratch_);
-    out += ",N,0";
-    out += line.longitudeDdmm;
-    AppendMinutesFraction(out, longitudeMinutes, scratch_);
-    out += ",E,0000,M,";
-    AppendWaypointName(out, letter_, next_++);
-    out += ",,a";
-    AppendChecksum(out);
-  }
   std::int64_t Count() const { return next_; }
+
+  // "$PMGNWPL," lat ",N," lon ",E,0000,M," name ",,a" "*" checksum for the next number, written in
+  // place: each DDMM (at most four characters) as the line has it, the longitude's after a "0",
+  // each fraction ".mmm" (at most four characters) as the path that read the line made it.
+  std::size_t Write(char* out, std::string_view latitudeDdmm, std::string_view latitudeFraction,
+                    std::string_view longitudeDdmm, std::string_view longitudeFraction) {
+    SentenceBuilder sentence(out);
+    sentence.PutFixed("PMGNWPL,");
+    sentence.Put(latitudeDdmm.data(), latitudeDdmm.size());
+    sentence.Put(latitudeFraction.data(), latitudeFraction.size());
+    sentence.PutFixed(",N,0");
+    sentence.Put(longitudeDdmm.data(), longitudeDdmm.size());
+    sentence.Put(longitudeFraction.data(), longitudeFraction.size());
+    sentence.PutFixed(",E,0000,M,");
+    PutWaypointName(sentence, letter_, next_++);
+    sentence.PutFixed(",,a");
+    return sentence.Finish();
+  }
+
+  // The general path: the pieces of the line and the minutes as doubles.
+  std::size_t Write(char* out, const CoordinateLine& line, double latitudeMinutes,
+                    double longitudeMinutes) {
+    return Write(out, line.latitudeDdmm, MinutesFraction(latitudeMinutes, latitudeScratch_),
+                 line.longitudeDdmm, MinutesFraction(longitudeMinutes, longitudeScratch_));
+  }
+
+  // The fast path, for a common line whose fractions are known in thousandths of a minute.
+  std::size_t Write(char* out, const CommonLine& line, std::uint32_t latitudeThousandths,
+                    std::uint32_t longitudeThousandths) {
+    char latitudeFraction[4], longitudeFraction[4];
+    detail::WriteMinuteFraction(latitudeThousandths, latitudeFraction);
+    detail::WriteMinuteFraction(longitudeThousandths, longitudeFraction);
+    return Write(out, {line.latitudeDdmm, 4}, {latitudeFraction, 4}, {line.longitudeDdmm, 4},
+                 {longitudeFraction, 4});
+  }
 
  private:
   char letter_ = 'A';
   std::int64_t next_ = 0;
-  std::string scratch_;
+  std::string latitudeScratch_, longitudeScratch_;
 };
 
 class WaypointFileConversion final : public LineConversion {
  public:
+  explicit WaypointFileConversion(detail::Paths paths) : fast_(paths == detail::Paths::kFast) {}
   void Begin(RunClock& clock) override { writer_.Begin(clock); }
-  bool Convert(std::string_view text, std::string& out) override {
+  std::size_t Convert(std::string_view text, char* out) override {
+    CommonLine common{};
+    if (fast_ && ReadCommonLine(text, common) && !IsHalfThousandth(common.latitudeMicroseconds) &&
+        !IsHalfThousandth(common.longitudeMicroseconds)) {
+      return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
+                           Thousandths(common.longitudeMicroseconds));
+    }
     const CoordinateLine line(text);
-    writer_.Write(out, line, MinutesOf(line.latitudeSeconds), MinutesOf(line.longitudeSeconds));
-    return true;
+    return writer_.Write(out, line, MinutesOf(line.latitudeSeconds),
+                         MinutesOf(line.longitudeSeconds));
   }
   void WriteTrailer(const LineWriter& write) override { write(kTerminator); }
 
  private:
+  bool fast_;
   WaypointSentenceWriter writer_;
 };
 
 class RouteFileConversion final : public LineConversion {
  public:
+  explicit RouteFileConversion(detail::Paths paths) : fast_(paths == detail::Paths::kFast) {}
   void Begin(RunClock& clock) override {
     clock_ = &clock;
     writer_.Begin(clock);
@@ -105,21 +272,16 @@ class RouteFileConversion final : public LineConversion {
     previousLongitude_ = 0.0;
   }
 
-  bool Convert(std::string_view text, std::string& out) override {
+  std::size_t Convert(std::string_view text, char* out) override {
+    CommonLine common{};
+    if (fast_ && ReadCommonLine(text, common)) return ConvertCommon(text, common, out);
     const CoordinateLine line(text);
     const double latitudeMinutes = MinutesOf(line.latitudeSeconds);
     const double latitude = IntValue(line.latitudeDdmm) + latitudeMinutes;
     double longitudeMinutes = MinutesOf(line.longitudeSeconds);
     const std::int32_t longitudeDdmm = IntValue(LongitudeField(line));
-    // Duplicate nudge: a point equal to the one before (as raised) moves a thousandth of a minute
-    // east, so that the receiver keeps both waypoints.
-    if (latitude == previousLatitude_ && longitudeDdmm + longitudeMinutes == previousLongitude_) {
-      longitudeMinutes += 0.001;
-    }
-    previousLatitude_ = latitude;
-    previousLongitude_ = longitudeDdmm + longitudeMinutes;
-    writer_.Write(out, line, latitudeMinutes, longitudeMinutes);
-    return true;
+    Nudge(latitude, longitudeDdmm, longitudeMinutes);
+    return writer_.Write(out, line, latitudeMinutes, longitudeMinutes);
   }
 
   // Route sentence r (from 1) names the waypoints 2r - 2 and 2r - 1; route R holds the sentences
@@ -129,34 +291,63 @@ class RouteFileConversion final : public LineConversion {
     const std::int64_t waypoints = writer_.Count();
     const std::int64_t sentences = (waypoints + 1) / 2;
     std::int64_t route = 0;
-    std::string sentence;
     for (std::int64_t r = 1; r <= sentences; ++r) {
       const std::int64_t first = 2 * r - 2;
       if (first % (2 * kSentencesPerRoute) == 0) ++route;
       const std::int64_t routeStart = kSentencesPerRoute * (route - 1);
       const bool hasSecond = first + 1 < waypoints;
-      sentence.assign("$PMGNRTE,");
-      sentence += std::to_string(std::min(sentences - routeStart, kSentencesPerRoute));
-      sentence += ',';
-      sentence += std::to_string(r - routeStart);
-      sentence += ",c,";
-      sentence += std::to_string(route);
-      sentence += ",Route ";
-      sentence += std::to_string(route);
-      sentence += ' ';
-      sentence += RouteDateText(clock_->DateText());
-      sentence += ',';
-      AppendWaypointName(sentence, writer_.Letter(), first);
-      sentence += ",a,";
-      if (hasSecond) AppendWaypointName(sentence, writer_.Letter(), first + 1);
-      sentence += ",a";
-      AppendChecksum(sentence);
-      write(sentence);
+      const std::string& date = RouteDate();
+      // The fixed fields, five numbers of at most 20 digits, two names, and the date.
+      sentence_.resize(std::max(sentence_.size(), 200 + date.size()));
+      SentenceBuilder sentence(sentence_.data());
+      sentence.PutFixed("PMGNRTE,");
+      PutNumber(sentence, std::min(sentences - routeStart, kSentencesPerRoute));
+      sentence.Put(',');
+      PutNumber(sentence, r - routeStart);
+      sentence.PutFixed(",c,");
+      PutNumber(sentence, route);
+      sentence.PutFixed(",Route ");
+      PutNumber(sentence, route);
+      sentence.Put(' ');
+      sentence.Put(date.data(), date.size());
+      sentence.Put(',');
+      PutWaypointName(sentence, writer_.Letter(), first);
+      sentence.PutFixed(",a,");
+      if (hasSecond) PutWaypointName(sentence, writer_.Letter(), first + 1);
+      sentence.PutFixed(",a");
+      write({sentence_.data(), sentence.Finish()});
     }
     write(kTerminator);
   }
 
  private:
+  // The common line: the same values as the general path (its integers are four digits, its
+  // seconds DecimalValue's doubles), and the fast sentence unless a fraction is an exact half or
+  // the longitude was nudged, whose minutes the general path writes.
+  std::size_t ConvertCommon(std::string_view text, const CommonLine& common, char* out) {
+    const double latitudeMinutes = MinutesOfMicroseconds(common.latitudeMicroseconds);
+    const double latitude = DdmmValue(common.latitudeDdmm) + latitudeMinutes;
+    double longitudeMinutes = MinutesOfMicroseconds(common.longitudeMicroseconds);
+    const bool nudged = Nudge(latitude, DdmmValue(common.longitudeDdmm), longitudeMinutes);
+    if (nudged || IsHalfThousandth(common.latitudeMicroseconds) ||
+        IsHalfThousandth(common.longitudeMicroseconds)) {
+      return writer_.Write(out, CoordinateLine(text), latitudeMinutes, longitudeMinutes);
+    }
+    return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
+                         Thousandths(common.longitudeMicroseconds));
+  }
+
+  // Duplicate nudge: a point equal to the one before (as raised) moves a thousandth of a minute
+  // east, so that the receiver keeps both waypoints. True when it moved.
+  bool Nudge(double latitude, std::int32_t longitudeDdmm, double& longitudeMinutes) {
+    const bool duplicate =
+        latitude == previousLatitude_ && longitudeDdmm + longitudeMinutes == previousLongitude_;
+    if (duplicate) longitudeMinutes += 0.001;
+    previousLatitude_ = latitude;
+    previousLongitude_ = longitudeDdmm + longitudeMinutes;
+    return duplicate;
+  }
+
   // "0" and the (at most four) characters after the blank, as IntValue reads and reports them.
   std::string_view LongitudeField(const CoordinateLine& line) {
     longitudeField_[0] = '0';
@@ -165,8 +356,21 @@ class RouteFileConversion final : public LineConversion {
     return {longitudeField_.data(), length + 1};
   }
 
+  // The date text of the next route sentence, as its name carries it. The clock is asked for each
+  // sentence (a run may pass midnight); its text is cleaned again only when it changes.
+  const std::string& RouteDate() {
+    std::string date = clock_->DateText();
+    if (date != rawDate_ || routeDate_.empty()) {
+      routeDate_ = RouteDateText(date);
+      rawDate_ = std::move(date);
+    }
+    return routeDate_;
+  }
+
+  bool fast_;
   RunClock* clock_ = nullptr;
   WaypointSentenceWriter writer_;
+  std::string rawDate_, routeDate_, sentence_;
   double previousLatitude_ = 0.0;
   double previousLongitude_ = 0.0;
   std::array<char, 5> longitudeField_{};
@@ -175,11 +379,37 @@ class RouteFileConversion final : public LineConversion {
 }  // namespace
 
 std::unique_ptr<LineConversion> MakeWaypointFileConversion() {
-  return std::make_unique<WaypointFileConversion>();
+  return detail::MakeWaypointFileConversion(detail::Paths::kFast);
 }
 
 std::unique_ptr<LineConversion> MakeRouteFileConversion() {
-  return std::make_unique<RouteFileConversion>();
+  return detail::MakeRouteFileConversion(detail::Paths::kFast);
 }
+
+namespace detail {
+
+std::unique_ptr<LineConversion> MakeWaypointFileConversion(Paths paths) {
+  return std::make_unique<WaypointFileConversion>(paths);
+}
+
+std::unique_ptr<LineConversion> MakeRouteFileConversion(Paths paths) {
+  return std::make_unique<RouteFileConversion>(paths);
+}
+
+bool MinuteFractionOfMicroseconds(std::uint32_t microseconds, char* out) {
+  if (IsHalfThousandth(microseconds)) return false;
+  WriteMinuteFraction(Thousandths(microseconds), out);
+  return true;
+}
+
+void WriteMinuteFraction(std::uint32_t thousandths, char* out) {
+  const std::uint32_t digits = thousandths % 1000;
+  out[0] = '.';
+  out[1] = static_cast<char>('0' + digits / 100);
+  out[2] = static_cast<char>('0' + digits / 10 % 10);
+  out[3] = static_cast<char>('0' + digits % 10);
+}
+
+}  // namespace detail
 
 }  // namespace wayferry

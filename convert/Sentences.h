@@ -65,4 +65,24 @@ std::unique_ptr<LineConversion> MakeWaypointFileConversion();
 // sentences chaining them two by two in routes of at most 21 sentences, then the terminator.
 std::unique_ptr<LineConversion> MakeRouteFileConversion();
 
+namespace detail {
+// The two conversions take a fast path for the lines of the common shape (four digits, seconds
+// S.ffffff or SS.ffffff, a blank, four digits, seconds, nothing more), nearly every line of a
+// real file: their seconds are whole microseconds, and the minute fractions come from integer
+// arithmetic, the sentence is written in place with its checksum kept as the bytes go in. Every
+// other line, and a common line whose fraction lies exactly on a half or whose longitude the
+// duplicate nudge moved, takes the general path, which follows the rules above step by step.
+// kGeneral makes every line take the general path: the tests and a fuzz target hold the fast
+// path to it.
+enum class Paths { kFast, kGeneral };
+std::unique_ptr<LineConversion> MakeWaypointFileConversion(Paths paths);
+std::unique_ptr<LineConversion> MakeRouteFileConversion(Paths paths);
+
+// The fast path's minute fraction ".mmm" (four characters to out) of seconds given in whole
+// microseconds below 10^8: the thousandths of a minute, microseconds / 60000 rounded half up,
+// without the thousands. False, writing nothing, at an exact half, which the general path takes.
+bool MinuteFractionOfMicroseconds(std::uint32_t microseconds, char* out);
+void WriteMinuteFraction(std::uint32_t thousandths, char* out);
+}  // namespace detail
+
 }  // namespace wayferry

@@ -1,12 +1,12 @@
 #include "TextFile.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -171,40 +171,19 @@ std::size_t ScanLineEnd(const char* data, std::size_t size) {
 namespace detail {
 
 namespace {
-constexpr std::size_t kHugePage = 2 << 20;
 // A long line's memory up to this size is kept for the next long line; more goes back at once.
 constexpr std::size_t kKeptCapacity = 32 << 20;
 }  // namespace
 
-LineBuffer::~LineBuffer() {
-  Release();
-}
-
-void LineBuffer::Release() noexcept {
-  if (data_ != nullptr) ::munmap(data_, capacity_);
-  data_ = nullptr;
-  size_ = capacity_ = 0;
-}
-
 void LineBuffer::Clear() {
-  if (capacity_ > kKeptCapacity) Release();
+  if (memory_.Capacity() > kKeptCapacity) memory_.Release();
   size_ = 0;
 }
 
 char* LineBuffer::Extend(std::size_t size) {
-  if (capacity_ - size_ < size) {
-    if (size > SIZE_MAX / 2 - size_) throw std::bad_alloc();
-    const std::size_t wanted = std::max(size_ + size, 2 * capacity_);
-    const std::size_t capacity = (wanted + kHugePage - 1) & ~(kHugePage - 1);
-    void* grown = data_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                                   : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-    if (grown == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<char*>(grown);
-    capacity_ = capacity;
-    ::madvise(data_, capacity_, MADV_HUGEPAGE);
-  }
-  return data_ + size_;
+  if (size > SIZE_MAX / 4 - size_) throw std::bad_alloc();
+  memory_.Reserve(size_ + size);
+  return memory_.Data() + size_;
 }
 
 void LineBuffer::Append(const char* data, std::size_t size) {
@@ -304,6 +283,18 @@ std::string_view InTextFile::ReadLine() {
 
 void InTextFile::SkipLine() {
   ConsumeLine(false);
+}
+
+void InTextFile::SkipToEnd() {
+  for (;;) {
+    if (begin_ == end_ && !Fill()) return;
+    const char* start = buffer_.get() + begin_;
+    if (const void* ctrlZ = std::memchr(start, kCtrlZ, end_ - begin_)) {
+      begin_ += static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - start);
+      return;
+    }
+    begin_ = end_;
+  }
 }
 
 void InTextFile::PassLineEnd() {
@@ -530,6 +521,18 @@ void OutTextFile::WriteLine(std::string_view line) {
     std::memcpy(buffer_.get() + used_, line.data(), line.size());
     used_ += line.size();
   }
+  buffer_[used_++] = kCarriageReturn;
+  buffer_[used_++] = kLineFeed;
+}
+
+char* OutTextFile::LineRoom(std::size_t size) {
+  if (!IsOpen()) throw EInOutError(io_error::kFileNotOpen, path_);
+  if (used_ + size + 2 > kWriteBufferSize) Flush();
+  return buffer_.get() + used_;
+}
+
+void OutTextFile::CommitLine(std::size_t size) {
+  used_ += size;
   buffer_[used_++] = kCarriageReturn;
   buffer_[used_++] = kLineFeed;
 }

@@ -33,6 +33,8 @@
 #include <string>
 #include <string_view>
 
+#include "MappedMemory.h"
+
 namespace wayferry {
 
 namespace detail {
@@ -40,25 +42,17 @@ namespace detail {
 // by remapping, never by copying, so that a line of a gigabyte costs one copy of its bytes.
 class LineBuffer {
  public:
-  LineBuffer() = default;
-  ~LineBuffer();
-  LineBuffer(const LineBuffer&) = delete;
-  LineBuffer& operator=(const LineBuffer&) = delete;
-
   // Empties the buffer; the memory of a very long line goes back to the system.
   void Clear();
   void Append(const char* data, std::size_t size);
   // Room for `size` more bytes at the end; Commit(n) then adds the first n of them.
   char* Extend(std::size_t size);
   void Commit(std::size_t size) { size_ += size; }
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {memory_.Data(), size_}; }
 
  private:
-  void Release() noexcept;
-
-  char* data_ = nullptr;
+  MappedMemory memory_;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 }  // namespace detail
 
@@ -89,6 +83,9 @@ class InTextFile {
   std::string_view ReadLine();
   // Reads past one line without keeping it, however long it is.
   void SkipLine();
+  // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without looking for
+  // lines: the first pass of a run that reads its input twice.
+  void SkipToEnd();
   void Close();
   // Closes without raising; used on the way out of a failed run.
   void CloseQuietly() noexcept;
@@ -142,6 +139,10 @@ class OutTextFile {
   void Rewrite();
   // Writes the line and CR LF.
   void WriteLine(std::string_view line);
+  // Room for a line of up to `size` bytes (at most 64 KiB) at the end of the write buffer, so that
+  // a line is written where it will stay; CommitLine(n) then ends its first n bytes with CR LF.
+  char* LineRoom(std::size_t size);
+  void CommitLine(std::size_t size);
   // Flushes the buffer, closes the file and puts the new content in place of the assigned name.
   void Close();
   // Closes without raising and leaves the assigned name as it was before Rewrite; used on the way

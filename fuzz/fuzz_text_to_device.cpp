@@ -103,7 +103,7 @@ bool Run(LineConversion& conversion, bool routeFile, char letter, const std::str
   std::int64_t written = 0;
   for (const std::string_view line : lines) {
     try {
-      Require(conversion.Convert(line, out), "a coordinate line is skipped", line);
+      Require(conversion.ConvertToString(line, out), "a coordinate line is skipped", line);
     } catch (const EConvertError& error) {
       const std::string& message = error.Message();
       constexpr std::string_view kTail = "' is not a valid integer value";

@@ -60,6 +60,11 @@ done
   for i in $(seq 0 42); do printf '%04d27.360000 351220.700000\n' $((3000 + i)); done
 } | seed fuzz_text_to_device two-routes
 
+# --- fuzz_fast_paths: receiver files and coordinate texts, one line a LF.
+for file in "$data"/*.upt "$data"/*.rte "$data"/*.log "$data"/*.TXT "$data"/*.txt; do
+  tr -d '\r' <"$file" | seed fuzz_fast_paths "$(basename "$file")"
+done
+
 # --- fuzz_text_prims: "0" DecimalValue and "1" IntValue of every field of the fixtures.
 n=0
 for field in $(cat "$data"/*.expected.TXT | tr -d '\r'); do

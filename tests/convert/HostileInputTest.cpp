@@ -142,7 +142,7 @@ TEST(HostileInput, NumbersAtTheLimitsOfADoubleGiveFixedText) {
       const auto conversion = make();
       std::string out;
       conversion->Begin(clock);
-      ASSERT_TRUE(conversion->Convert(row.line, out));
+      ASSERT_TRUE(conversion->ConvertToString(row.line, out));
       EXPECT_EQ(out, row.expected) << row.line;
     }
   }

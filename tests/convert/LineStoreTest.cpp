@@ -35,5 +35,21 @@ TEST(LineStore, KeepsEveryLine) {
   }
 }
 
+// Offsets beyond what four bytes hold: with eight stored bits the ends pass 256 every few lines,
+// as a store of more than 4 GiB passes 2^32; lines of 0 to 600 bytes cross one, several or no
+// multiple at a time.
+TEST(LineStore, EndsBeyondTheStoredBits) {
+  LineStore store(8);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string line(static_cast<std::size_t>(i * 37 % 601), static_cast<char>('a' + i % 26));
+    store.Add(line);
+    expected.push_back(std::move(line));
+  }
+  ASSERT_EQ(store.Size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(store[i], expected[i]) << "line " << i;
+}
+
 }  // namespace
 }  // namespace wayferry
