@@ -431,6 +431,7 @@ void OutTextFile::Rewrite() {
     }
   }
 
+  replacing_ = static_cast<bool>(existing);
   const bool replaceable = !existing || (!symbolicLink && S_ISREG(info.st_mode) &&
                                          info.st_nlink == 1 && info.st_uid == ::geteuid());
   const int error = replaceable ? CreateNewFile(existing ? info.st_mode & 07777 : 0666) : 0;
@@ -477,6 +478,15 @@ int OutTextFile::CreateNewFile(mode_t mode) {
 
 void OutTextFile::NameUnnamedFile() {
   const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+  // With no output there yet, the file takes its name at once; an output that appeared since
+  // Rewrite, like an old one, is replaced through a hidden name and a rename.
+  if (!replacing_) {
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      unnamed_ = false;
+      return;
+    }
+    if (errno != EEXIST) RaiseFor(errno, path_);
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string hidden = HiddenNameBeside(path_);
     if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {

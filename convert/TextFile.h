@@ -163,6 +163,7 @@ class OutTextFile {
   int fd_ = -1;
   bool inPlace_ = false;    // writing into the assigned file itself
   bool unnamed_ = false;    // the new file has no name yet (O_TMPFILE)
+  bool replacing_ = false;  // an output existed when it was opened
   std::string hiddenPath_;  // the new file's hidden name, once it has one
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
