@@ -153,7 +153,7 @@ QStringList ResultLines(ConversionKind kind, const RunResult& result, const QFon
                         int width);
 
 // The status panel's line when the web browser could not be started.
-inline constexpr std::string_view kNoBrowserLine = "Cannot start the web browser";
+inline constexpr std::string_view kNoBrowserLine = "Cannot start the browser";
 
 // The program's one window, set when it is created.
 extern TForm1* Form1;

@@ -86,6 +86,19 @@ Qt::DropAction DragFiles(QWidget* form, const QList<QUrl>& urls, QPoint at, bool
   return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
 }
 
+// The first line of the status panel too wide to show whole (the view would cut it short with
+// an ellipsis of its own); empty when every line fits. The view insets the text by 3 pixels on
+// either side.
+QString LineTooWide(const TListBox* panel) {
+  const int room = panel->viewport()->width() - 6;
+  const auto* model = panel->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QString line = model->index(row, 0).data().toString();
+    if (panel->fontMetrics().horizontalAdvance(line) > room) return line;
+  }
+  return {};
+}
+
 QList<QUrl> FileUrls(const TempDir& dir, const QStringList& names) {
   QList<QUrl> urls;
   for (const QString& name : names) {
@@ -437,7 +450,8 @@ void WindowTest::browserThatCannotStartIsReported() {
   form_->ListBox3->Add("Convertion Completed.");
   QTest::mouseClick(form_->findChild<TImage*>(link), Qt::LeftButton, {}, QPoint(10, 10));
   QCOMPARE(started_.size(), 1);
-  QCOMPARE(Lines(form_->ListBox3), QStringList{"Cannot start the web browser"});
+  QCOMPARE(Lines(form_->ListBox3), QStringList{"Cannot start the browser"});
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QVERIFY(errors_.isEmpty());
 }
 
@@ -554,6 +568,7 @@ void WindowTest::conversions() {
   QCOMPARE(QString::fromStdString(*output), outputLines.join(QString()));
   QCOMPARE(Lines(form_->ListBox3), caption + QStringList{"Convertion Completed."} + report);
   QCOMPARE(ShownLines(form_->ListBox3), Lines(form_->ListBox3));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(ShownLines(form_->ListBox1),
            input.split(QRegularExpression("\r\n|\r"), Qt::SkipEmptyParts));
   QStringList echoed = written;
@@ -917,10 +932,10 @@ void WindowTest::longOutputNameFitsThePanel() {
   const QString name = lines[1];
   QVERIFY2(name.startsWith("a-very") && name.endsWith("2005.TXT") && name.contains("..."),
            qPrintable(name));
-  // Within the item's text area: the view insets the text by 3 pixels on either side.
-  const QRect item = form_->ListBox3->visualRect(form_->ListBox3->model()->index(1, 0));
-  QVERIFY(form_->ListBox3->fontMetrics().horizontalAdvance(name) <= item.width() - 6);
-  QVERIFY(form_->ListBox3->fontMetrics().horizontalAdvance(name) > item.width() - 30);
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  // Shortened no more than it must be.
+  QVERIFY(form_->ListBox3->fontMetrics().horizontalAdvance(name) >
+          form_->ListBox3->viewport()->width() - 30);
 }
 
 namespace {
@@ -1128,6 +1143,7 @@ void WindowTest::dropOnTheBody() {
   QVERIFY(!form_->ConversionKeyAt(at));
   QCOMPARE(DragFiles(form_.get(), FileUrls(dir, files), at, true), Qt::CopyAction);
   QTRY_COMPARE(Lines(form_->ListBox3), panel);
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QStringList expected = files + outputs;
   expected.sort();
   QCOMPARE(FilesIn(dir), expected);
@@ -1153,6 +1169,7 @@ void WindowTest::failingDroppedFileDoesNotStopTheOthers() {
   QTRY_COMPARE(Lines(form_->ListBox3),
                (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "c.TXT",
                             "1 point", "2 of 3 files converted"}));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(errors_, QStringList{"File not found."});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "missing.upt")});
   QCOMPARE(outputsAtErrorBox, (QList<QPair<bool, bool>>{{true, false}}));
@@ -1320,8 +1337,10 @@ void WindowTest::windowTakesTheReceiversShape() {
   }
   QVERIFY(shape.contains(form_->ListBox3->geometry()));
   const QImage shot = form_->grab().toImage();
-  for (const QPoint corner : {QPoint(1, 1), QPoint(210, 413)}) {
-    QVERIFY(QColor(shot.pixel(corner)).lightness() < 20);  // not olive, should it ever show
+  for (const QPointF corner : {QPointF(1, 1), QPointF(210, 413)}) {
+    // Not olive, should it ever show.
+    const QColor colour = shot.pixel((corner * form_->devicePixelRatioF()).toPoint());
+    QVERIFY(colour.lightness() < 20);
   }
 }
 
@@ -1394,11 +1413,12 @@ void WindowTest::skinIsDrawnAtTheScreensPixelRatio() {
   QCOMPARE(shot.size(), (QSizeF(212, 415) * ratio).toSize());
   if (ratio == 1) return;
   // A picture enlarged from 1x repeats its pixels: neighbouring screen pixels that fall within
-  // one logical pixel are equal. Counted along the body's outline (the edge of the window's
-  // shape and the three logical pixels inside it: the outline, the rim, the body's gradients).
+  // one logical pixel are equal (all of them). Drawn at the ratio, the curves of the outline fall
+  // across them. Counted where the outline curves (its rounded corners and its bowed top, above
+  // y 40 and below y 370), over the three logical pixels inside the window's shape's edge.
   const QRegion shape = form_->mask();
-  const auto inBand = [&shape](int x, int y) {
-    if (!shape.contains(QPoint(x, y))) return false;
+  const auto nearCurvedOutline = [&shape](int x, int y) {
+    if ((y > 40 && y < 370) || !shape.contains(QPoint(x, y))) return false;
     for (int d = 1; d <= 3; ++d) {
       for (const QPoint step : {QPoint(d, 0), QPoint(-d, 0), QPoint(0, d), QPoint(0, -d)}) {
         if (!shape.contains(QPoint(x, y) + step)) return true;
@@ -1410,7 +1430,7 @@ void WindowTest::skinIsDrawnAtTheScreensPixelRatio() {
   for (int dy = 0; dy + 1 < shot.height(); ++dy) {
     for (int dx = 0; dx + 1 < shot.width(); ++dx) {
       const int x = static_cast<int>(dx / ratio), y = static_cast<int>(dy / ratio);
-      if (!inBand(x, y)) continue;
+      if (!nearCurvedOutline(x, y)) continue;
       if (static_cast<int>((dx + 1) / ratio) == x) {
         ++pairs;
         equal += shot.pixel(dx, dy) == shot.pixel(dx + 1, dy);
