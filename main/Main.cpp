@@ -476,10 +476,9 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 // While files are dragged over a conversion key, the status panel shows its caption; over the
 // rest of the window, as the pointer's moves over the body do, it shows nothing.
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (!AcceptFiles(event)) return;
-  const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint());
   Application->Guard([&] {
-    if (kind) {
+    if (!AcceptFiles(event)) return;
+    if (const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint())) {
       ShowCaption(*kind);
     } else {
       ListBox3->Clear();
@@ -488,18 +487,20 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  if (!AcceptFiles(event)) return;
-  const QStringList files = LocalFiles(event->mimeData());
-  const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint());
-  // The files are converted once the drop is over, so that the program they came from is not
-  // kept waiting by the runs or by an error box.
-  QTimer::singleShot(0, this, [this, files, kind] {
-    Application->Guard([&] {
-      if (kind) {
-        ConvertFiles(*kind, files);
-      } else {
-        OpenFiles(files);
-      }
+  Application->Guard([&] {
+    if (!AcceptFiles(event)) return;
+    const QStringList files = LocalFiles(event->mimeData());
+    const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint());
+    // The files are converted once the drop is over, so that the program they came from is not
+    // kept waiting by the runs or by an error box.
+    QTimer::singleShot(0, this, [this, files, kind] {
+      Application->Guard([&] {
+        if (kind) {
+          ConvertFiles(*kind, files);
+        } else {
+          OpenFiles(files);
+        }
+      });
     });
   });
 }

@@ -75,7 +75,7 @@ void TImage::SetPressedFace(QPainterPath face) {
 }
 
 void TImage::SetHeld(bool held) {
-  if (held == held_) return;
+  if (held == held_ || pressedFace_.isEmpty()) return;
   held_ = held;
   update();
 }

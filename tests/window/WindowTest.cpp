@@ -1239,7 +1239,10 @@ void WindowTest::conversionShortcuts() {
   WriteFile(dir / inputName.toStdString(), SampleOf(inputName));
   answer_ = dir / inputName.toStdString();
   form_->ListBox3->Add("HELP");  // what the panel held before
-  QTest::keySequence(form_.get(), keys);
+  // The keyboard focus where a press on the screen (to drag the window) leaves it.
+  QTest::mouseClick(form_->ListBox3->viewport(), Qt::LeftButton, {}, QPoint(20, 60));
+  QCOMPARE(QApplication::focusWidget(), form_->ListBox3);
+  QTest::keySequence(QApplication::focusWidget(), keys);
   QCOMPARE(dialogs_.size(), 1);
   QCOMPARE(dialogs_[0].nameFilter, filter);
   QVERIFY(test::Exists(dir / outputName.toStdString()));
@@ -1257,7 +1260,8 @@ void WindowTest::exitShortcuts_data() {
 void WindowTest::exitShortcuts() {
   QFETCH(QKeySequence, keys);
   QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-  QTimer::singleShot(0, this, [this, keys] { QTest::keySequence(form_.get(), keys); });
+  QTest::mouseClick(form_->ListBox3->viewport(), Qt::LeftButton, {}, QPoint(20, 60));
+  QTimer::singleShot(0, this, [keys] { QTest::keySequence(QApplication::focusWidget(), keys); });
   QTimer::singleShot(5000, this, [] { QApplication::exit(1); });
   QCOMPARE(QApplication::exec(), 0);
   QVERIFY(form_->isHidden());
