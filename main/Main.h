@@ -14,7 +14,8 @@
 //
 // Other ways in lead to the same runs without the dialog: files dropped on a key (that key's
 // conversion), files dropped on the screen or the body, or named on the command line (the kind
-// from each file's extension, see OpenFiles); and keyboard shortcuts stand for the keys.
+// from each file's extension, see OpenFiles). Keyboard shortcuts stand for the keys: Ctrl+1 to
+// Ctrl+5 for the conversion keys in the keypad's order, F1 for help, Escape and Ctrl+Q for exit.
 #pragma once
 
 #include <QFontMetrics>

@@ -657,6 +657,7 @@ void WindowTest::failuresReachTheErrorBox_data() {
                                            << "full.TXT" << 0;
 }
 
+// Check fix for an error box that did not say which file failed.
 // A failing run shows its message in the error box, captioned with the title, and the file it
 // concerns (the input, or the output that could not be written) and the line below it; the
 // window stays usable and the next run works.
@@ -1151,8 +1152,8 @@ void WindowTest::dropOnTheBody() {
   QVERIFY(dialogs_.isEmpty());
 }
 
-// Check fix for a failing file ending a drop: its error box shows, and the files after it are
-// still converted.
+// A failing file among dropped ones: its error box shows, and the files after it are still
+// converted.
 void WindowTest::failingDroppedFileDoesNotStopTheOthers() {
   TempDir dir;
   WriteFile(dir / "a.upt", SampleOf("a.upt"));
@@ -1318,6 +1319,7 @@ void WindowTest::keyLooksPressedWhileHeld() {
   QTest::mouseRelease(area, Qt::RightButton, {}, centre);
 }
 
+// Check fix for olive corners around the receiver's rounded body.
 // The window's shape is the receiver's outline: its corners are not part of it, the body and
 // every key are; and the picture has no olive left around the body.
 void WindowTest::windowTakesTheReceiversShape() {
@@ -1370,6 +1372,7 @@ void WindowTest::placeWithin_data() {
       << QPoint(390, 240) << QRect(1920, -200, 1280, 1024) << QPoint(1920, 240);
 }
 
+// Check fix for a window opening partly off a screen too small for its start position.
 void WindowTest::placeWithin() {
   QFETCH(QPoint, wanted);
   QFETCH(QRect, available);
@@ -1405,6 +1408,7 @@ void WindowTest::placeBeside() {
   QVERIFY(available.contains(help));
 }
 
+// Check fix for a blurred, blocky skin and a window partly off the screen at a scale of 2.
 // Run also at QT_SCALE_FACTOR 1.5 and 2 (CTest's window_tests_scaled_*): the skin is drawn from
 // its vector source at the screen's pixel ratio, not enlarged from a picture of 1x; the window
 // lies where the placement rule puts it on that (smaller, in logical pixels) screen.
