@@ -1,7 +1,9 @@
 // Wayferry Utility: the window program. Start-up sets the application's help file name and
-// title, creates the window Form1 and runs the event loop until the window closes.
+// title, creates the window Form1 and runs the event loop until the window closes. Files named
+// on the command line (as the file manager passes them) are converted once the window shows.
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <iostream>
 #include <string_view>
 
@@ -38,11 +40,11 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  // The program reads no command line: Qt sees the program's name alone.
-  int qtArgc = 1;
-  char programName[] = "wayferry";
-  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
-  QApplication app(qtArgc, qtArgv);
+  // Qt takes its own options (-platform, -display, ...) out of the arguments; the rest are files,
+  // after a "--" that ends the options if there is one.
+  QApplication app(argc, argv);
+  QStringList files = QApplication::arguments().mid(1);
+  if (!files.isEmpty() && files.constFirst() == QStringLiteral("--")) files.removeFirst();
 
   Application->HelpFile = QStringLiteral(WAYFERRY_HELP_FILE);
   Application->Title = QStringLiteral("Wayferry Utility");
@@ -52,5 +54,9 @@ int main(int argc, char** argv) {
   wayferry::TForm1 form;
   Application->MainForm = &form;
   form.show();
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &form,
+                       [&form, files] { Application->Guard([&] { form.OpenFiles(files); }); });
+  }
   return QApplication::exec();
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  wayferry::Application->errorBox = [](const QString&, const QString& text) {
+  wayferry::Application->errorBox = [](const QString&, const QString& text, const QString&) {
     std::fprintf(stderr, "error box: %s\n", qPrintable(text));
   };
   wayferry::TForm1 form;
@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::printf("%.6f %zu %zu\n", elapsed.count(), form.ListBox1->Count(), form.ListBox2->Count());
-  return form.ListBox3->Count() == 1 ? 0 : 1;
+  // "Convertion Completed.", the output's name and its number of points.
+  return form.ListBox3->Count() == 3 ? 0 : 1;
 }

@@ -6,12 +6,24 @@
 // performs one conversion run on it with ListBox1 and ListBox2 (out of sight, beyond the client
 // area) as its echo lists and ListBox3 as its status panel; the run asks the kind's line conversion
 // to turn each line read into the line written, and finally appends "Convertion Completed." to the
-// status panel. Pointer movements over the key areas put the key's caption into the status panel;
-// pressing the background, the banner or the panel and moving drags the window. A failure that
-// leaves a handler is shown in the error box, and the window goes back to idle.
+// status panel, below which the window names the output file and counts what was written. Pointer
+// movements over the key areas put the key's caption into the status panel; pressing the
+// background, the banner or the panel and moving drags the window. A failure that leaves a handler
+// is shown in the error box, with the file (and line) it concerns, and the window goes back to
+// idle.
+//
+// Other ways in lead to the same runs without the dialog: files dropped on a key (that key's
+// conversion), files dropped on the screen or the body, or named on the command line (the kind
+// from each file's extension, see OpenFiles). Keyboard shortcuts stand for the keys: Ctrl+1 to
+// Ctrl+5 for the conversion keys in the keypad's order, F1 for help, Escape and Ctrl+Q for exit.
 #pragma once
 
+#include <QFontMetrics>
+#include <QStringList>
 #include <QWidget>
+#include <array>
+#include <optional>
+#include <utility>
 
 #include "Application.h"
 #include "ConversionRun.h"
@@ -75,22 +87,74 @@ class TForm1 : public QWidget {
   void BitBtn5Click(QObject* Sender);  // UTM self-test
   void BitBtn6Click(QObject* Sender);  // Palestine grid self-test
 
-  // Runs the conversion of the kind on one file, as a key does once its dialog has chosen it.
+  // Runs the conversion of the kind on one file, as a key does once its dialog has chosen it,
+  // under a busy pointer; the status panel then also names the output file and counts what was
+  // written (ResultLines).
   void ConvertFile(ConversionKind kind, const QString& path);
+
+  // A drop of files on a conversion key: the key's conversion on each file in turn, without a
+  // dialog. For each file the status panel shows the key's caption and then the run's lines; a
+  // failing file shows its error box and the next one still runs. After more than one file, the
+  // panel ends with how many were converted.
+  void ConvertFiles(ConversionKind kind, const QStringList& paths);
+
+  // Files dropped on the screen or the body, or named on the command line: each converted by the
+  // kind its extension tells (.upt, .rte, .log, in any case), as ConvertFiles does. A text file
+  // could become waypoints or a route, and any other file is of no known kind: when one is among
+  // them, nothing runs and the status panel says what to do instead.
+  void OpenFiles(const QStringList& paths);
+
+  // The conversion key under a point of the form, if there is one.
+  std::optional<ConversionKind> ConversionKeyAt(QPoint at) const;
 
   // Replaceable for tests: the clock of the name letter and date text, and what starts the web
   // browser. (OpenDialog1->Show replaces the dialog.)
   RunClock* Clock;
   ProgramStarter StartBrowser;
 
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   // A conversion key: asks OpenDialog1 for the input, then converts it; a cancel changes nothing.
   void Convert(ConversionKind kind);
   void ShowCaption(std::initializer_list<std::string_view> lines);
+  void ShowCaption(ConversionKind kind);  // as pointing at the kind's key does
+  void AddLines(const QStringList& lines);
   void OpenLink(const char* address);
+  void AddShortcuts();
+  // The conversion keys' areas and their kinds.
+  std::array<std::pair<TImage*, ConversionKind>, 5> ConversionKeys() const;
+  // What a click on the kind's key does.
+  void PressKey(ConversionKind kind);
+  // Runs each conversion in turn, as ConvertFiles describes.
+  void RunAll(const QList<QPair<ConversionKind, QString>>& runs);
+  // The width the status panel gives a line's text, in pixels.
+  int PanelTextWidth() const;
 
   SystemRunClock systemClock_;
+  // Where the pointer was (on the desktop) when a drag handle was pressed, and how far it has
+  // gone from there since, by the longest of its moves: a press on the banner that dragged the
+  // window is not a click on its link.
+  QPoint pressPointer_;
+  int dragTravel_ = 0;
 };
+
+// The kind of conversion a file dropped on the body gets, from its extension in any case:
+// ".upt" waypoints to text, ".rte" routes to text, ".log" tracks to text; none for any other.
+std::optional<ConversionKind> KindOfFile(const QString& path);
+
+// What the status panel adds below "Convertion Completed.": the output file's name without its
+// folder, shortened in the middle to `width` pixels of `metrics`, then what was written: "12
+// points" for the text outputs, "12 waypoints" for a waypoint file, "12 waypoints" and
+// "6 route lines" for a route file.
+QStringList ResultLines(ConversionKind kind, const RunResult& result, const QFontMetrics& metrics,
+                        int width);
+
+// The status panel's line when the web browser could not be started.
+inline constexpr std::string_view kNoBrowserLine = "Cannot start the browser";
 
 // The program's one window, set when it is created.
 extern TForm1* Form1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Errors.h"
+
 class QWidget;
 
 namespace wayferry {
@@ -28,17 +30,24 @@ class TApplication {
   void ShowException(std::string_view message);
 
   // Runs a command; a failure escaping it (conversion, I/O, memory, anything) is shown in the
-  // error box with its FailureText and the program goes on.
-  void Guard(const std::function<void()>& command);
+  // error box with its FailureText, and FailureDetail below it, and the program goes on. True
+  // when the command completed.
+  bool Guard(const std::function<void()>& command);
 
   // What a help request does: by default, our help window shows the bundled help document.
   std::function<void(const QString& helpFile, int context)> helpViewer;
-  // What shows the error box text: by default a modal QMessageBox.
-  std::function<void(const QString& caption, const QString& text)> errorBox;
+  // What shows the error box: by default a modal QMessageBox with `text` as its message and
+  // `detail` (empty for none) as its informative text, both shown as plain text.
+  std::function<void(const QString& caption, const QString& text, const QString& detail)> errorBox;
 
  private:
-  void ShowText(const std::string& text);
+  void ShowText(const std::string& text, const QString& detail);
 };
+
+// The error box's detail for a failure: "File: PATH" when the file is known and, for an input
+// line that could not be converted, "Line: N" on a line of its own; empty when neither is known.
+// Control characters of the path are shown as \xHH.
+QString FailureDetail(const FailureReport& report);
 
 // The program's one application object.
 extern TApplication* Application;

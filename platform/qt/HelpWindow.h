@@ -11,7 +11,9 @@ namespace wayferry {
 inline constexpr const char* kHelpDocument = "qrc:/help/wayferry-help.html";
 
 // Shows (or raises) the help window at the topic of the context number. Every help file name
-// and context of the program lead to the one bundled document, at its top.
+// and context of the program lead to the one bundled document, at its top. The window opens
+// beside the owner (to its right, or to its left when the screen has no room there), its
+// contents link to their sections, and Escape or Ctrl+W closes it.
 void ShowHelpWindow(QWidget* owner, const QString& helpFile, int context);
 
 }  // namespace wayferry

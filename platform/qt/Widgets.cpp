@@ -60,8 +60,9 @@ TImage::TImage(QWidget* owner, const char* name) : QWidget(owner) {
   setMouseTracking(true);  // movements without a button held reach OnMouseMove too
 }
 
-void TImage::SetPicture(QPixmap picture) {
-  picture_ = std::move(picture);
+void TImage::SetPictureSource(std::function<QPixmap(qreal)> source) {
+  source_ = std::move(source);
+  picture_ = QPixmap();
   update();
 }
 
@@ -69,22 +70,47 @@ void TImage::SetHandPointer() {
   setCursor(Qt::PointingHandCursor);
 }
 
+void TImage::SetPressedFace(QPainterPath face) {
+  pressedFace_ = std::move(face);
+}
+
+void TImage::SetHeld(bool held) {
+  if (held == held_ || pressedFace_.isEmpty()) return;
+  held_ = held;
+  update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;  // a bare click area: the picture below shows through
+  // A bare click area paints nothing but its pressed face: the picture below shows through.
+  if (!source_ && !held_) return;
   QPainter painter(this);
-  painter.drawPixmap(0, 0, picture_);
+  if (source_) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (picture_.isNull() || picture_.devicePixelRatio() != ratio) picture_ = source_(ratio);
+    painter.drawPixmap(0, 0, picture_);
+  }
+  if (held_ && !pressedFace_.isEmpty()) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(pressedFace_, QColor(0, 0, 0, 110));
+  }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-  Press(this, event->button(), event->modifiers(), event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  Press(this, event->button(), event->modifiers(), at);
+  SetHeld(LeftPressed() && rect().contains(at));
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-  Move(this, event->modifiers(), event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  SetHeld(LeftPressed() && rect().contains(at));
+  Move(this, event->modifiers(), at);
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  // The key comes up before its command runs (a conversion may open a dialog).
+  if (event->button() == Qt::LeftButton) SetHeld(false);
   Release(this, event->button(), event->modifiers(), at, rect().contains(at));
 }
 

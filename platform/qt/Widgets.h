@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QFileDialog>
 #include <QListView>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
@@ -40,17 +41,27 @@ class MouseEvents {
   void Move(QObject* sender, Qt::KeyboardModifiers shift, QPoint at);
   void Release(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at,
                bool inside);
+  // True between a press of the left button on the control and its release.
+  bool LeftPressed() const { return leftPressed_; }
 
  private:
   bool leftPressed_ = false;
 };
 
-// A picture area: paints its picture, if it has one, and reports clicks and mouse events.
+// A picture area: paints its picture, if it has one, and reports clicks and mouse events. A key
+// area may have a pressed face: drawn darker over the key while the left button, pressed on the
+// area, is held there, so that a click is seen to be taken.
 class TImage : public QWidget, public MouseEvents {
  public:
   TImage(QWidget* owner, const char* name);
-  void SetPicture(QPixmap picture);
+  // What renders the picture for a device pixel ratio (1 on an ordinary screen, 2 on one scaled
+  // twice): asked again whenever the area is painted at another ratio, so that the picture is
+  // always drawn at the screen's own resolution.
+  void SetPictureSource(std::function<QPixmap(qreal devicePixelRatio)> source);
   void SetHandPointer();
+  // The key's outline, in the area's coordinates.
+  void SetPressedFace(QPainterPath face);
+  bool LooksPressed() const { return held_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,7 +70,12 @@ class TImage : public QWidget, public MouseEvents {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void SetHeld(bool held);
+
+  std::function<QPixmap(qreal)> source_;
   QPixmap picture_;
+  QPainterPath pressedFace_;
+  bool held_ = false;
 };
 
 class TBitBtn : public QPushButton {

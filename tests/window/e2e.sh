@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# End to end under a real X server: starts wayferry under Xvfb, points at the waypoint key and
-# clicks it, types a path into the real file dialog, presses Enter, checks the output file and
-# the status panel in a screenshot, then exits through the compass-rose key and checks that the
-# process ended.
-#   e2e.sh WAYFERRY_BINARY EXPECTED_TXT INPUT_UPT [SCREENSHOT_COPY]
+# End to end under a real X server (Xvfb, no window manager), in two scenarios:
+#
+# 1. 1024x768 at a scale of 1: starts wayferry, checks its place and size and that the desktop
+#    shows around the receiver's outline, points at the waypoint key and clicks it, types a path
+#    into the real file dialog, presses Enter, checks the output file and the status panel in a
+#    screenshot; drags a text file from another program onto the text-to-route key and checks
+#    that it was converted and taken as a copy; then exits through the compass-rose key and
+#    checks that the process ended.
+# 2. 1920x1080 at QT_SCALE_FACTOR=2, with a track log named on the command line: checks that the
+#    log was converted, that the window was moved to be wholly visible, that the skin is drawn at
+#    2x (not a 1x picture enlarged), that a click at the scaled centre of the waypoint key still
+#    runs its conversion, and that Escape ends the program.
+#
+#   e2e.sh WAYFERRY_BINARY DRAG_SOURCE_BINARY TEST_DATA_DIR [SCREENSHOT_COPY]
 set -euo pipefail
 wayferry=$1
-expected=$2
-input=$3
+drag_source=$2
+data=$3
 screenshot_copy=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/setup-deps.sh installs it)"; exit 1; }
@@ -19,9 +29,20 @@ magick_convert=/usr/bin/convert
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-cleanup() {
+source_pid=""
+stop_app() {
+  { [ -n "$source_pid" ] && kill "$source_pid" && wait "$source_pid"; } 2>/dev/null || true
+  source_pid=""
   { [ -n "$app_pid" ] && kill "$app_pid" && wait "$app_pid"; } 2>/dev/null || true
+  app_pid=""
+}
+stop_display() {
   { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
+  xvfb_pid=""
+}
+cleanup() {
+  stop_app
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,92 +54,208 @@ fail() {
 }
 
 # A display of its own: Xvfb picks a free number and writes it to the file when ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 100); do
-  display=$(tr -d '[:space:]' <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$display
+start_display() {  # WIDTHxHEIGHT
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local display=""
+  for _ in $(seq 100); do
+    display=$(tr -d '[:space:]' <"$work/display")
+    [ -n "$display" ] && break
+    sleep 0.1
+  done
+  [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=:$display
+}
+
+# Starts wayferry with the arguments and sets `window` to its window. The very first client of a
+# fresh Xvfb is now and then refused: then it is started once more.
+start_app() {
+  for attempt in 1 2; do
+    "$wayferry" "$@" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Wayferry Utility$' | head -n 1) &&
+      [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null && fail "the window did not appear"
+    app_pid=""
+    [ "$attempt" = 2 ] && fail "the program did not start"
+  done
+}
+
+# Waits for the program to end by itself and checks that it ended well.
+expect_exit() {  # WHAT_ENDED_IT
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after $1"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
+}
+
+# An output appears under its name only once it is complete (it is written under another name).
+wait_for_file() {
+  for _ in $(seq 100); do
+    [ -f "$1" ] && break
+    sleep 0.1
+  done
+  [ -f "$1" ] || fail "no output file $1"
+}
+
+# Clicks at a point of the screen, waits for the file dialog (it takes the keyboard focus by
+# itself), types the path and presses Enter.
+choose_in_dialog() {  # X Y PATH
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousemove "$(($1 + 2))" "$2"
+  sleep 0.3
+  xdotool click 1
+  local dialog=""
+  for _ in $(seq 50); do
+    dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "the file dialog did not appear"
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 10 "$3"
+  # Leave the window before the dialog closes, so no movement over a key replaces the panel.
+  xdotool mousemove 5 5
+  sleep 0.2
+  xdotool key Return
+}
+
+pixel() {  # PICTURE X Y
+  "$magick_convert" "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+
 unset QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# ---------------------------------------------------------------------------------------------
+# 1. A screen of 1024x768 at a scale of 1
+start_display 1024x768
 mkdir "$work/gps"
-cp "$input" "$work/gps/trip.upt"
-
-"$wayferry" >"$work/app.log" 2>&1 &
-app_pid=$!
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Wayferry Utility$' | head -n 1) ||
-  fail "the window did not appear"
+cp "$data/waypoints.upt" "$work/gps/trip.upt"
+start_app
 
 geometry=$(xdotool getwindowgeometry "$window")
 grep -q "Position: 390,240" <<<"$geometry" || fail "window not at 390,240: $geometry"
 grep -q "Geometry: 212x415" <<<"$geometry" || fail "window not 212x415: $geometry"
 
+# The window has the receiver's outline: at its corners the root window shows, not olive.
+import -window root "$work/root.png"
+root_colour=$(pixel "$work/root.png" 5 5)
+for corner in "390 240" "601 240" "390 654" "601 654"; do
+  # shellcheck disable=SC2086
+  colour=$(pixel "$work/root.png" $corner)
+  [ "$colour" = "$root_colour" ] || fail "window corner $corner shows $colour, not the desktop's $root_colour"
+done
+[ "$root_colour" != "srgb(128,128,0)" ] || fail "the root window is olive: the corners prove nothing"
+
 # Point at the upper-left key (Image2, at 24,328 in the window) and click it.
-key_x=$((390 + 24 + 24))
-key_y=$((240 + 328 + 12))
-xdotool mousemove "$key_x" "$key_y"
-sleep 0.3
-xdotool mousemove "$((key_x + 2))" "$key_y"
-sleep 0.3
-xdotool click 1
+choose_in_dialog $((390 + 24 + 24)) $((240 + 328 + 12)) "$work/gps/trip.upt"
+wait_for_file "$work/gps/trip.TXT"
+cmp -s "$work/gps/trip.TXT" "$data/waypoints.expected.TXT" || fail "output differs from waypoints.expected.TXT"
 
-# The file dialog takes the keyboard focus by itself.
-dialog=""
-for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "the file dialog did not appear"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 10 "$work/gps/trip.upt"
-# Leave the window before the dialog closes, so no movement over a key replaces the panel.
-xdotool mousemove 5 5
-sleep 0.2
-xdotool key Return
-
-for _ in $(seq 100); do
-  [ -f "$work/gps/trip.TXT" ] && break
-  sleep 0.1
-done
-sleep 0.5
-[ -f "$work/gps/trip.TXT" ] || fail "no output file"
-cmp -s "$work/gps/trip.TXT" "$expected" || fail "output differs from $expected"
-
-# The status panel (30,107, 155 x 155; 16 pixels a line) shows the caption's two lines and the
-# completion line below them, yellow on olive.
+# The status panel (30,107, 155 x 155; 16 pixels a line) shows the caption's two lines, the
+# completion line, the output's name and its number of points below them, yellow on olive.
+sleep 0.3  # the panel is painted after the run
 import -window root -crop 212x415+390+240 +repage "$work/window.png"
-yellow_in_row() {
-  "$magick_convert" "$work/window.png" -crop "155x16+30+$((107 + 16 * $1))" +repage \
-    -fuzz 25% -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-for row in 0 1 2; do
-  count=$(yellow_in_row "$row")
-  [ "$count" -gt 40 ] || fail "status panel line $((row + 1)) shows no text ($count yellow pixels)"
+# The yellow pixels of the panel's first six lines, one count a line.
+mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x96+30+107 +repage \
+  -crop 155x16 +repage -fuzz 25% -fill black +opaque 'rgb(255,255,0)' \
+  -fill white -opaque 'rgb(255,255,0)' -format '%[fx:round(mean*w*h)]\n' info:)
+[ "${#yellow[@]}" -eq 6 ] || fail "could not read the status panel's lines"
+for row in 0 1 2 3 4; do
+  [ "${yellow[$row]}" -gt 25 ] ||
+    fail "status panel line $((row + 1)) shows no text (${yellow[$row]} yellow pixels)"
 done
-count=$(yellow_in_row 3)
-[ "$count" -eq 0 ] || fail "status panel holds more than three lines"
-[ -n "$screenshot_copy" ] && cp "$work/window.png" "$screenshot_copy"
+[ "${yellow[5]}" -eq 0 ] || fail "status panel holds more than five lines"
+if [ -n "$screenshot_copy" ]; then
+  # For the documents: the desktop around the outline made transparent.
+  "$magick_convert" "$work/window.png" -alpha set -fill none \
+    -draw 'color 0,0 floodfill' -draw 'color 211,0 floodfill' \
+    -draw 'color 0,414 floodfill' -draw 'color 211,414 floodfill' "$screenshot_copy"
+fi
+
+# Drag a text file from another program (a window at 20,20, 100 x 100) onto the text-to-route
+# key (Image5, at 136,352, 41 x 25): the key's conversion runs on it, and the drop is a copy.
+printf '320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n' >"$work/gps/points.txt"
+"$drag_source" "$work/gps/points.txt" >"$work/source.log" 2>&1 &
+source_pid=$!
+timeout 10 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null ||
+  fail "the drag source did not appear"
+sleep 0.3
+xdotool mousemove 60 60 mousedown 1
+target_x=$((390 + 136 + 20))
+target_y=$((240 + 352 + 12))
+for step in $(seq 15); do
+  xdotool mousemove $((60 + (target_x - 60) * step / 15)) $((60 + (target_y - 60) * step / 15))
+  sleep 0.03
+done
+sleep 0.3
+xdotool mouseup 1
+wait_for_file "$work/gps/points.RTE"
+grep -q '^\$PMGNRTE,1,1,c,1,Route 1 ' "$work/gps/points.RTE" || fail "the dropped file gave no route"
+for _ in $(seq 20); do
+  grep -q "drag ended" "$work/source.log" && break
+  sleep 0.1
+done
+grep -qx "drag ended: copy" "$work/source.log" || fail "the drop was not taken as a copy: $(cat "$work/source.log")"
+[ -f "$work/gps/points.txt" ] || fail "the dropped file is gone"
 
 # Exit through the compass-rose key (Image6 at 88,8, 41 x 33).
 xdotool mousemove $((390 + 108)) $((240 + 24))
 sleep 0.2
 xdotool click 1
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
+expect_exit "the exit key"
+stop_display
+
+# ---------------------------------------------------------------------------------------------
+# 2. A screen of 1920x1080 at a scale of 2 (960x540 in logical pixels), a file argument
+start_display 1920x1080
+mkdir "$work/gps2"
+cp "$data/track.log" "$work/gps2/day1.log"
+cp "$data/waypoints.upt" "$work/gps2/trip.upt"
+QT_SCALE_FACTOR=2 start_app "$work/gps2/day1.log"
+
+wait_for_file "$work/gps2/day1.TXT"
+cmp -s "$work/gps2/day1.TXT" "$data/track.expected.TXT" || fail "file argument: output differs from track.expected.TXT"
+
+# At 390,240 the window (415 high) would not fit in 540: it is moved up just enough, to 125.
+geometry=$(xdotool getwindowgeometry "$window")
+grep -q "Position: 780,250" <<<"$geometry" || fail "scaled window not at 780,250: $geometry"
+grep -q "Geometry: 424x830" <<<"$geometry" || fail "scaled window not 424x830: $geometry"
+
+# The skin is drawn at 2x: along the curved parts of the outline (the top and bottom 80 rows),
+# fewer than half of the 2x2 blocks are single-coloured; a 1x picture enlarged has only such.
+import -window root "$work/root2.png"
+root_colour=$("$magick_convert" "$work/root2.png" -crop 1x1+5+5 +repage -format '#%[hex:p{0,0}]' info:)
+root_colour=${root_colour:0:7}
+near=0
+singles=0
+for band in 424x80+780+250 424x80+780+1000; do
+  read -r n s < <("$magick_convert" "$work/root2.png" -crop "$band" +repage txt:- |
+    awk -v root="$root_colour" -f "$here/single-coloured-blocks.awk")
+  near=$((near + n))
+  singles=$((singles + s))
 done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the exit key"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "e2e: along the outline at 2x, $singles of $near blocks are single-coloured"
+[ "$near" -gt 500 ] || fail "too few blocks along the outline ($near): is the window there?"
+[ $((2 * singles)) -lt "$near" ] || fail "the skin looks enlarged from 1x: $singles of $near blocks single-coloured"
+
+# A click at the scaled centre of the upper-left key (48,340 in the window) runs its conversion.
+choose_in_dialog $((780 + 96)) $((250 + 680)) "$work/gps2/trip.upt"
+wait_for_file "$work/gps2/trip.TXT"
+cmp -s "$work/gps2/trip.TXT" "$data/waypoints.expected.TXT" || fail "scaled key: output differs from waypoints.expected.TXT"
+
+# Escape ends the program (the window needs the keyboard focus: there is no window manager).
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+expect_exit "Escape"
 echo "e2e: passed"
