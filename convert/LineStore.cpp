@@ -7,7 +7,7 @@ namespace wayferry {
 
 namespace {
 // Pages are faulted in this far ahead of the writes, in one system call each time.
-constexpr std::size_t kPrefaultStep = 4 << 20;
+constexpr std::size_t kPrefaultStep = 2 << 20;
 }  // namespace
 
 void LineStore::Clear() {
