@@ -43,29 +43,6 @@ QStringList Lines(const TListBox* list) {
   return lines;
 }
 
-// Sets an environment variable for the life of the guard and then gives it back its earlier
-// value, or its absence, however the test ends (a failed comparison returns at once).
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* earlier = std::getenv(name)) earlier_ = earlier;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnvironment() {
-    if (earlier_) {
-      ::setenv(name_, earlier_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> earlier_;
-};
-
 // A drag of files (by their paths) over the form, as the toolkit delivers one: the keys and the
 // screen take no drops, so the form gets the events, at points of its own. The drag enters and
 // moves at `at`; with `drop`, it ends there with a drop. The source offers a copy or a move.
@@ -1481,7 +1458,7 @@ void WindowTest::exitEndsTheEventLoop() {
 }
 
 void WindowTest::selfTestButtons() {
-  const ScopedEnvironment locale("LC_ALL", "C");
+  const test::ScopedEnvironment locale("LC_ALL", "C");
   form_->BitBtn5->setEnabled(true);
   form_->BitBtn5->show();
   form_->BitBtn6->setEnabled(true);
@@ -1496,7 +1473,7 @@ void WindowTest::selfTestButtons() {
 }
 
 void WindowTest::selfTestButtonsWithADecimalComma() {
-  const ScopedEnvironment locale("LC_ALL", "de_DE.UTF-8");
+  const test::ScopedEnvironment locale("LC_ALL", "de_DE.UTF-8");
   if (UserDecimalSeparator() != ',') QSKIP("no locale with a decimal comma installed");
   form_->BitBtn5->setEnabled(true);
   form_->BitBtn5->show();
