@@ -8,52 +8,52 @@ namespace wayferry {
 namespace {
 // Pages are faulted in this far ahead of the writes, in one system call each time.
 constexpr std::size_t kPrefaultStep = 2 << 20;
+// The longest length prefix: seven bits a byte for 64 bits.
+constexpr std::size_t kMaxPrefix = 10;
 }  // namespace
 
 void LineStore::Clear() {
   bytes_.Release();
-  ends_.Release();
-  wraps_.clear();
-  wraps_.shrink_to_fit();
+  groupStarts_.clear();
+  groupStarts_.shrink_to_fit();
   used_ = 0;
   count_ = 0;
-  bytesPrefaulted_ = endsPrefaulted_ = 0;
-}
-
-void LineStore::MakeRoom(MappedMemory& memory, std::size_t used, std::size_t size,
-                         std::size_t& prefaulted) {
-  if (used + size > memory.Capacity()) memory.Reserve(used + size);
-  if (used + size > prefaulted) {
-    const std::size_t to = std::min(memory.Capacity(), used + size + kPrefaultStep);
-    memory.Prefault(prefaulted, to);
-    prefaulted = to;
-  }
+  prefaulted_ = 0;
 }
 
 void LineStore::Add(std::string_view line) {
-  MakeRoom(bytes_, used_, line.size(), bytesPrefaulted_);
-  MakeRoom(ends_, count_ * sizeof(std::uint32_t), sizeof(std::uint32_t), endsPrefaulted_);
-  if (!line.empty()) std::memcpy(bytes_.Data() + used_, line.data(), line.size());
-  used_ += line.size();
-  while ((used_ >> offsetBits_) > wraps_.size()) wraps_.push_back(count_);
-  const auto end = static_cast<std::uint32_t>(used_ & ((std::uint64_t{1} << offsetBits_) - 1));
-  std::memcpy(ends_.Data() + count_ * sizeof end, &end, sizeof end);
+  const std::size_t room = kMaxPrefix + line.size();
+  if (used_ + room > bytes_.Capacity()) bytes_.Reserve(used_ + room);
+  if (used_ + room > prefaulted_) {
+    const std::size_t to = std::min(bytes_.Capacity(), used_ + room + kPrefaultStep);
+    bytes_.Prefault(prefaulted_, to);
+    prefaulted_ = to;
+  }
+  if (count_ % kGroup == 0) groupStarts_.push_back(used_);
+  char* out = bytes_.Data() + used_;
+  std::uint64_t length = line.size();
+  while (length >= 0x80) {
+    *out++ = static_cast<char>(0x80 | (length & 0x7F));
+    length >>= 7;
+  }
+  *out++ = static_cast<char>(length);
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  used_ = static_cast<std::uint64_t>(out - bytes_.Data()) + line.size();
   ++count_;
 }
 
-std::uint64_t LineStore::EndOf(std::size_t index) const {
-  std::uint32_t low = 0;
-  std::memcpy(&low, ends_.Data() + index * sizeof low, sizeof low);
-  const auto high = static_cast<std::uint64_t>(
-      std::upper_bound(wraps_.begin(), wraps_.end(), index) - wraps_.begin());
-  return high << offsetBits_ | low;
-}
-
 std::string_view LineStore::operator[](std::size_t index) const {
-  const std::uint64_t begin = index == 0 ? 0 : EndOf(index - 1);
-  const std::uint64_t end = EndOf(index);
-  if (end == begin) return {};
-  return {bytes_.Data() + begin, static_cast<std::size_t>(end - begin)};
+  const char* at = bytes_.Data() + groupStarts_[index / kGroup];
+  for (std::size_t skip = index % kGroup;; --skip) {
+    std::uint64_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*at++);
+      length |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      if (byte < 0x80) break;
+    }
+    if (skip == 0) return length == 0 ? std::string_view() : std::string_view(at, length);
+    at += length;
+  }
 }
 
 }  // namespace wayferry

@@ -35,14 +35,15 @@ TEST(LineStore, KeepsEveryLine) {
   }
 }
 
-// Offsets beyond what four bytes hold: with eight stored bits the ends pass 256 every few lines,
-// as a store of more than 4 GiB passes 2^32; lines of 0 to 600 bytes cross one, several or no
-// multiple at a time.
-TEST(LineStore, EndsBeyondTheStoredBits) {
-  LineStore store(8);
+// Lengths at the edges of their prefix (one byte up to 127, two up to 16383, three beyond), at
+// every place in a group of 64 lines, so that finding a line steps over lengths of each size.
+TEST(LineStore, LengthsOfEveryPrefixSize) {
+  LineStore store;
   std::vector<std::string> expected;
-  for (int i = 0; i < 5000; ++i) {
-    std::string line(static_cast<std::size_t>(i * 37 % 601), static_cast<char>('a' + i % 26));
+  const std::size_t lengths[] = {0, 1, 127, 128, 129, 16383, 16384, 16385, 2097151, 2097152};
+  for (int i = 0; i < 300; ++i) {
+    std::string line(lengths[static_cast<std::size_t>(i) % std::size(lengths)],
+                     static_cast<char>(i % 251));
     store.Add(line);
     expected.push_back(std::move(line));
   }
