@@ -50,7 +50,11 @@ bool IsUpperHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-void CheckSentence(std::string_view sentence) {
+// The harness's own checks are kept out of the coverage instrumentation: they would slow every run
+// down without telling the fuzzer anything about the conversions.
+#define NO_COVERAGE __attribute__((noinline, no_sanitize("coverage")))
+
+NO_COVERAGE void CheckSentence(std::string_view sentence) {
   Require(sentence.substr(0, 5) == "$PMGN", "a sentence does not start with $PMGN", sentence);
   Require(sentence.size() >= 8, "a sentence is too short", sentence);
   const std::size_t star = sentence.size() - 3;
@@ -58,18 +62,20 @@ void CheckSentence(std::string_view sentence) {
           "a sentence does not end in * and two upper-case hex digits", sentence);
   unsigned sum = 0;
   for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(sentence[i]);
-  char expected[3];
-  std::snprintf(expected, sizeof expected, "%02X", sum);
-  Require(sentence.substr(star + 1) == expected, "a checksum is wrong", sentence);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const char expected[2] = {kHex[sum >> 4], kHex[sum & 0xF]};
+  Require(sentence.substr(star + 1) == std::string_view(expected, 2), "a checksum is wrong",
+          sentence);
 }
 
-std::string WaypointName(char letter, std::int64_t n) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%c%04lld", letter, static_cast<long long>(n));
-  return text;
+// The letter and n with zeros to four digits ("K0007", "K12345").
+NO_COVERAGE std::string WaypointName(char letter, std::int64_t n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return letter + digits;
 }
 
-std::string RouteNameDate(std::string_view text) {
+NO_COVERAGE std::string RouteNameDate(std::string_view text) {
   std::string kept;
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -80,7 +86,7 @@ std::string RouteNameDate(std::string_view text) {
 
 // Route sentence r (from 1) of `waypoints`: route (r - 1) / 21 + 1, place (r - 1) mod 21 + 1, the
 // waypoints 2r - 2 and 2r - 1; the checksum is checked apart.
-std::string RouteSentenceBody(std::int64_t r, std::int64_t waypoints, char letter,
+NO_COVERAGE std::string RouteSentenceBody(std::int64_t r, std::int64_t waypoints, char letter,
                               const std::string& date) {
   const std::int64_t sentences = (waypoints + 1) / 2;
   const std::int64_t route = (r - 1) / 21 + 1;
