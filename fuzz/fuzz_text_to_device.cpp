@@ -17,6 +17,7 @@
 //   terminator;
 // - only the route file raises, and only "'TEXT' is not a valid integer value", TEXT whole (a
 //   NUL byte included); the waypoint file converts every line.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -75,6 +77,25 @@ NO_COVERAGE std::string WaypointName(char letter, std::int64_t n) {
   return letter + digits;
 }
 
+// Whether a waypoint sentence ends in ",NAME,,a*" and its checksum, NAME being the letter and n
+// with zeros to four digits; checked once a line, so without building strings.
+NO_COVERAGE bool EndsInName(std::string_view sentence, char letter, std::int64_t n) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+  const std::size_t count = static_cast<std::size_t>(end - digits);
+  const std::size_t zeros = count < 4 ? 4 - count : 0;
+  constexpr std::string_view kAfter = ",,a*";
+  const std::size_t tail = 2 + zeros + count + kAfter.size() + 2;
+  if (error != std::errc() || sentence.size() < tail) return false;
+  std::string_view rest = sentence.substr(sentence.size() - tail);
+  if (rest[0] != ',' || rest[1] != letter) return false;
+  rest.remove_prefix(2);
+  if (rest.substr(0, zeros).find_first_not_of('0') != std::string_view::npos) return false;
+  rest.remove_prefix(zeros);
+  return rest.substr(0, count) == std::string_view(digits, count) &&
+         rest.substr(count, kAfter.size()) == kAfter;
+}
+
 NO_COVERAGE std::string RouteNameDate(std::string_view text) {
   std::string kept;
   for (const char c : text) {
@@ -121,10 +142,7 @@ bool Run(LineConversion& conversion, bool routeFile, char letter, const std::str
     }
     CheckSentence(out);
     Require(out.substr(0, 9) == "$PMGNWPL,", "a waypoint sentence is no $PMGNWPL", out);
-    const std::string tail = "," + WaypointName(letter, written) + ",,a*";
-    Require(out.size() >= tail.size() + 2 &&
-                out.substr(out.size() - 2 - tail.size(), tail.size()) == tail,
-            "a waypoint sentence does not end in its name", out);
+    Require(EndsInName(out, letter, written), "a waypoint sentence does not end in its name", out);
     ++written;
   }
   std::vector<std::string> trailer;
