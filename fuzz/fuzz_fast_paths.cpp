@@ -1,8 +1,8 @@
 // Fuzz target: the conversions' fast paths against their general paths on arbitrary lines.
 //
-// The input is split into lines at LF. Each line goes through the receiver-to-text conversion's
-// fast path and, when the fast path takes it, must give the general path's text for waypoint,
-// track and route files alike. The lines also go, in order, through a waypoint file and a route
+// The input is split into lines at LF, up to kMaxLines lines. Each line goes through the
+// receiver-to-text conversion's fast path and, when the fast path takes it, must give the general
+// path's text for waypoint, track and route files alike. The lines also go, in order, through a waypoint file and a route
 // file conversion taking the fast path where they can and through the same conversions taking the
 // general path only: every line must give the same sentence both ways (the route file's duplicate
 // nudge carries state from line to line), or fail both ways with the same message, and the
@@ -89,6 +89,11 @@ class Pair {
   std::string fastResult_, generalResult_;
 };
 
+// Lines beyond these are not converted: a run's cost grows with its lines, and inputs of a
+// hundred short lines and more held the fuzzer to a few thousand executions a second. 48 lines
+// make two route-file routes (the second starts at the 43rd line).
+constexpr std::size_t kMaxLines = 48;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -99,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   route.Begin();
   bool routeGoesOn = true;
   std::size_t start = 0;
-  while (start <= input.size()) {
+  for (std::size_t lines = 0; start <= input.size() && lines < kMaxLines; ++lines) {
     std::size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
     const std::string_view line = input.substr(start, end - start);

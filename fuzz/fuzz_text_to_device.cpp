@@ -4,7 +4,7 @@
 // Layout of the input: byte 0 picks the name letter (a capital stands for itself, any other byte
 // for 'A' plus its distance from 'A' mod 26), the bytes up to the first LF are the date text, the
 // rest is the coordinate text, one line per LF (a last line without LF counts, an empty piece
-// after the last LF does not). Both conversions run over the same lines as the conversion run
+// after the last LF does not), up to kMaxLines lines. Both conversions run over the same lines as the conversion run
 // drives them: Begin, Convert per line, WriteTrailer; an EConvertError ends the run at its line,
 // as it does the real run. Checked:
 // - every sentence written starts with "$PMGN" and ends with "*" and two upper-case hexadecimal
@@ -161,6 +161,12 @@ bool Run(LineConversion& conversion, bool routeFile, char letter, const std::str
   return true;
 }
 
+// Lines beyond these are not converted. A run's cost grows with its lines, and a one-character
+// line converts: without a bound, half-kilobyte inputs of hundreds of lines held the fuzzer to
+// about four thousand executions a second. 48 lines make two routes (the second starts at the
+// 43rd line).
+constexpr std::size_t kMaxLines = 48;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (dateEnd != std::string_view::npos) {
     const std::string_view text = rest.substr(dateEnd + 1);
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() < kMaxLines) {
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
       lines.push_back(text.substr(start, end - start));
