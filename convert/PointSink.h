@@ -1,0 +1,43 @@
+// Where the points of a conversion go besides the output: the window's map page and the command
+// line's figures (the number of points, bounds, length, times and a thinned outline) are taken
+// from what a run reads, as it reads it, without a second reading of the file.
+//
+// A run that has a sink tells it, in the order of the input, each path it reads and each point
+// of that path. Positions are decimal degrees, north and east positive: receiver files give them
+// with their hemispheres applied; coordinate text gives them as written (north and east), which
+// is what the receiver files written from it hold.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace wayferry {
+
+// What a path is, for drawing it: a track is a line, a route a line through its waypoints (in
+// the order its route sentences name them) whose waypoints are drawn as dots too, and the
+// waypoints of a file are dots.
+enum class PathKind { kTrack, kRoute, kWaypoints };
+
+// A moment in UTC: seconds since 1970-01-01T00:00:00Z and the fraction as written, in
+// nanoseconds (0 to 999999999).
+struct UtcTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;
+};
+
+class PointSink {
+ public:
+  virtual ~PointSink() = default;
+  // A new path begins; its name as the file gives it (a track or route name; may be empty).
+  virtual void BeginPath(PathKind kind, std::string_view name) = 0;
+  // One point of the current path.
+  virtual void AddPoint(double latitude, double longitude) = 0;
+  // The time of the point just added, as a receiver's track sentence writes it: "hhmmss" with an
+  // optional fraction, and "ddmmyy". Called only when both fields are present; the sink reads
+  // only what it keeps (the first and the last time), so a run need not parse every point's.
+  virtual void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) = 0;
+  // The time of the point just added, already read (from GPX, for instance).
+  virtual void AddTime(const UtcTime& time) = 0;
+};
+
+}  // namespace wayferry
