@@ -124,6 +124,7 @@ RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
     OutFile.WriteLine(line);
     ++result.trailerLines;
   });
+  result.pointsTextCannotHold = conversion.PointsTextCannotHold();
   return result;
 }
 

@@ -70,6 +70,9 @@ struct RunResult {
   std::string output;            // the output file's path
   std::uint64_t convertedLines;  // lines of the main pass: points, or waypoint sentences
   std::uint64_t trailerLines;    // route sentences and the terminator
+  // Points whose position the output cannot hold as the input has it (south, west, 100 degrees
+  // of longitude and beyond, in coordinate text): converted as the format has them, and said.
+  std::uint64_t pointsTextCannotHold;
 };
 
 class ConversionRun {

@@ -21,15 +21,83 @@ std::ptrdiff_t FirstMarker(std::string_view line, std::string_view one, std::str
   return std::min(p, q);
 }
 
-// Appends the coordinate text field of the position before the marker at p: the four characters
-// DDMM eight before it, then the three-decimal minute fraction four before it as seconds.
-void AppendField(std::string& out, std::string_view line, std::ptrdiff_t p) {
-  const double fraction = DecimalValue(CopyText(line, p - 4, 4));
-  AppendCoordinateField(out, CopyText(line, p - 8, 4), fraction * 60.0);
-}
-
 bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
+}
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// The field that ends before the marker at p (from 1): from the comma before it, if any, up to
+// the marker.
+std::string_view FieldBefore(std::string_view line, std::ptrdiff_t p) {
+  if (p <= 1) return {};
+  const std::string_view before = line.substr(0, static_cast<std::size_t>(p - 1));
+  const std::size_t comma = before.rfind(',');
+  return comma == std::string_view::npos ? before : before.substr(comma + 1);
+}
+
+// The position of the field's own dot when the field is four or more digits, a ".", and one or
+// more digits (DDMM.m, DDMM.mmmmm, DDDMM.mmmm ...); npos for any other field.
+std::size_t OwnDot(std::string_view field) {
+  const std::size_t dot = field.find('.');
+  if (dot == std::string_view::npos || dot < 4 || dot + 1 == field.size() ||
+      !AllDigits(field.substr(0, dot)) || !AllDigits(field.substr(dot + 1))) {
+    return std::string_view::npos;
+  }
+  return dot;
+}
+
+// Appends the coordinate text field of the position before the marker at p.
+//
+// A field of digits with a dot is cut at its own dot: DDMM is the four characters before it, the
+// seconds are the minutes' decimals x 60, and seconds that round to 60.000000 carry a whole minute
+// (3402.999999999 gives 34030.000000). For three decimals this is the fixed-place cut below, so
+// the receiver's own track logs keep their text byte for byte; four or five decimals, which other
+// software and the receiver's waypoint files write, keep their position.
+//
+// Any other field is cut at fixed places, as for DDMM.mmm: the four characters DDMM eight before
+// the marker, then the four characters ".mmm" before it, taken as minutes.
+void AppendField(std::string& out, std::string_view line, std::ptrdiff_t p) {
+  const std::string_view field = FieldBefore(line, p);
+  const std::size_t dot = OwnDot(field);
+  if (dot == std::string_view::npos) {
+    const double fraction = DecimalValue(CopyText(line, p - 4, 4));
+    AppendCoordinateField(out, CopyText(line, p - 8, 4), fraction * 60.0);
+    return;
+  }
+  const std::string_view ddmm = field.substr(dot - 4, 4);
+  const std::size_t start = out.size();
+  AppendCoordinateField(out, ddmm, DecimalValue(field.substr(dot)) * 60.0);
+  if (std::string_view(out).substr(start + 4) != "60.000000") return;
+  // A whole minute: into the minutes and, at 60 of them, the degrees (their last two digits).
+  int degrees = (ddmm[0] - '0') * 10 + (ddmm[1] - '0');
+  int minutes = (ddmm[2] - '0') * 10 + (ddmm[3] - '0') + 1;
+  if (minutes >= 60) {
+    minutes -= 60;
+    degrees = (degrees + 1) % 100;
+  }
+  out.resize(start);
+  out += static_cast<char>('0' + degrees / 10);
+  out += static_cast<char>('0' + degrees % 10);
+  out += static_cast<char>('0' + minutes / 10);
+  out += static_cast<char>('0' + minutes % 10);
+  out += "0.000000";
+}
+
+// True when the field holds a position that the coordinate text cannot keep: the hemisphere
+// (south or west, and the position not zero) or the hundreds digit of a longitude.
+bool FieldLosesPosition(std::string_view line, std::ptrdiff_t p, char awayHemisphere,
+                        bool longitude) {
+  if (p == 0) return false;
+  const std::string_view field = FieldBefore(line, p);
+  const std::size_t dot = OwnDot(field);
+  if (longitude && dot != std::string_view::npos && field.find_first_not_of('0') + 4 < dot) {
+    return true;  // 100 degrees or more
+  }
+  return line[static_cast<std::size_t>(p)] == awayHemisphere &&
+         field.find_first_of("123456789") != std::string_view::npos;
 }
 
 // The seconds text of each three-decimal minute fraction .000 to .999, as the general path
@@ -74,26 +142,39 @@ class DeviceToTextConversion final : public LineConversion {
  public:
   explicit DeviceToTextConversion(bool routeFile) : routeFile_(routeFile) {}
   std::size_t Convert(std::string_view line, char* out) override {
-    return DeviceLineToText(line, routeFile_, out);
+    bool loses = false;
+    const std::size_t length = DeviceLineToText(line, routeFile_, out, &loses);
+    if (loses) ++pointsNotHeld_;
+    return length;
   }
+  std::uint64_t PointsTextCannotHold() const override { return pointsNotHeld_; }
 
  private:
   bool routeFile_;
+  std::uint64_t pointsNotHeld_ = 0;
 };
 
 }  // namespace
 
 namespace detail {
 
-bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string& out) {
+bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string& out,
+                             bool* losesPosition) {
   if (!IsPositionSentence(line)) {
+    if (IsLineWithoutPoint(line)) return false;
     if (FindText("END", line) != 0) return false;
     if (routeFile && FindText("RTE", line) != 0) return false;
   }
   out.clear();
-  AppendField(out, line, FirstMarker(line, ",N", ",S"));
+  const std::ptrdiff_t latitude = FirstMarker(line, ",N", ",S");
+  const std::ptrdiff_t longitude = FirstMarker(line, ",E", ",W");
+  AppendField(out, line, latitude);
   out += ' ';
-  AppendField(out, line, FirstMarker(line, ",E", ",W"));
+  AppendField(out, line, longitude);
+  if (losesPosition != nullptr) {
+    *losesPosition = FieldLosesPosition(line, latitude, 'S', false) ||
+                     FieldLosesPosition(line, longitude, 'W', true);
+  }
   return true;
 }
 
@@ -102,7 +183,7 @@ bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string&
 // never skipped, and its first hemisphere markers are its own (no "," before them is followed by
 // N, S, E or W), so the general path cuts exactly DDMM, .mmm, the last four digits of DDDMM and
 // .mmm; what it makes of .mmm is the table's text.
-std::size_t DeviceLineToTextFast(std::string_view line, char* out) {
+std::size_t DeviceLineToTextFast(std::string_view line, char* out, bool* losesPosition) {
   if (line.size() < 31 || !IsPositionSentence(line)) return 0;
   const char* p = line.data();
   static constexpr std::array<std::size_t, 15> kDigits = {9,  10, 11, 12, 14, 15, 16, 20,
@@ -117,10 +198,24 @@ std::size_t DeviceLineToTextFast(std::string_view line, char* out) {
   char* end = WriteField(out, p + 9, p + 14);
   *end++ = ' ';
   end = WriteField(end, p + 21, p + 26);
+  if (losesPosition != nullptr) {
+    const auto nonZero = [p](std::size_t from, std::size_t to) {
+      for (std::size_t at = from; at < to; ++at) {
+        if (p[at] != '0' && p[at] != '.') return true;
+      }
+      return false;
+    };
+    *losesPosition =
+        (p[18] == 'S' && nonZero(9, 17)) || (p[30] == 'W' && nonZero(20, 29)) || p[20] != '0';
+  }
   return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace detail
+
+bool IsLineWithoutPoint(std::string_view line) {
+  return line.starts_with("$PMGNFMT,") || line.starts_with("$PMGNRTE,");
+}
 
 bool IsPositionSentence(std::string_view line) {
   return line.size() >= 9 && std::memcmp(line.data(), "$PMGN", 5) == 0 && line[8] == ',' &&
@@ -128,10 +223,15 @@ bool IsPositionSentence(std::string_view line) {
           (line[5] == 'T' && line[6] == 'R' && line[7] == 'K'));
 }
 
-std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out) {
-  if (const std::size_t length = detail::DeviceLineToTextFast(line, out)) return length;
+std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out,
+                             bool* losesPosition) {
+  if (const std::size_t length = detail::DeviceLineToTextFast(line, out, losesPosition)) {
+    return length;
+  }
   static thread_local std::string text;
-  if (!detail::DeviceLineToTextGeneral(line, routeFile, text)) return LineConversion::kSkipped;
+  if (!detail::DeviceLineToTextGeneral(line, routeFile, text, losesPosition)) {
+    return LineConversion::kSkipped;
+  }
   if (text.size() > kMaxConvertedLine) throw std::length_error("converted line too long");
   std::memcpy(out, text.data(), text.size());
   return text.size();

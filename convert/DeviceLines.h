@@ -21,11 +21,16 @@
 //                                                     ^ track name
 //                                                      ^^^^^^ date ddmmyy
 //
-// The latitude field is "DDMM" and the minute fraction ".mmm" as seconds (x 60, six decimals),
-// the longitude likewise from its last four digits before the point: 3203.456,N gives
-// 320327.360000. Taking whichever hemisphere marker comes first keeps a southern point named
-// NORTH (or a western one named EAST) at its own position: its name's ",N" stands after the
-// latitude's ",S". Nothing is validated: a malformed line still gives one deterministic line.
+// Each field becomes "DDMM" and its minutes' decimals as seconds (x 60, six decimals): 3203.456,N
+// gives 320327.360000, and the longitude loses its hundreds digit. A field of four or more
+// digits, a dot and decimals is cut at its own dot, so that the five decimals of the receiver's
+// waypoint files and the four of other software keep their position (3402.77945,N gives
+// 340246.767000); seconds that round to 60.000000 carry a whole minute. A field of any other
+// shape is cut at fixed places: DDMM eight characters before the marker, the minutes four.
+// Taking whichever hemisphere marker comes first keeps a southern point named NORTH (or a western
+// one named EAST) at its own position: its name's ",N" stands after the latitude's ",S". Format
+// headers ($PMGNFMT) and route sentences ($PMGNRTE) carry no point. Nothing is validated: a
+// malformed line still gives one deterministic line.
 #pragma once
 
 #include <cstddef>
@@ -37,19 +42,26 @@
 
 namespace wayferry {
 
+// True for the lines that carry no point whatever they hold: the receiver's format header
+// ("$PMGNFMT,", the first line of its waypoint and route files) and route sentences ("$PMGNRTE,").
+bool IsLineWithoutPoint(std::string_view line);
+
 // True for the lines that carry a position: waypoint sentences ("$PMGNWPL,") and track points
 // ("$PMGNTRK,") at the start of the line.
 bool IsPositionSentence(std::string_view line);
 
 // Converts one line of a receiver file into a coordinate text line, written to `out` (replacing
-// its content). Returns false when the line is skipped: a line that is not a position sentence
-// and holds "END" anywhere (the terminator), and in a route file (routeFile true) one that holds
-// "RTE" anywhere (the route sentences). A position sentence is never skipped, whatever its name
-// or comment holds (LEGEND, FORTE).
+// its content). Returns false when the line is skipped: a format header or a route sentence
+// (IsLineWithoutPoint), a line that is not a position sentence and holds "END" anywhere (the
+// terminator), and in a route file (routeFile true) one that holds "RTE" anywhere. A position
+// sentence is never skipped, whatever its name or comment holds (LEGEND, FORTE).
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out);
 // The same, writing the line to `out` (room for kMaxConvertedLine bytes); its length, or
-// LineConversion::kSkipped.
-std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out);
+// LineConversion::kSkipped. `losesPosition`, when given, is set for a converted line to whether
+// its position is one the text cannot hold: south or west of zero, or at 100 degrees of longitude
+// and beyond (the text reads every point as north and east, and keeps two digits of degrees).
+std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out,
+                             bool* losesPosition = nullptr);
 
 namespace detail {
 // The two ways DeviceLineToText takes. The fast path takes the well-formed position sentences
@@ -57,8 +69,9 @@ namespace detail {
 // writing nothing of use, for any other line. The general path takes every line by the rules
 // above. For every line the fast path takes, the two give the same text: the tests check every
 // minute fraction and every short fraction text, and a fuzz target arbitrary lines.
-std::size_t DeviceLineToTextFast(std::string_view line, char* out);
-bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string& out);
+std::size_t DeviceLineToTextFast(std::string_view line, char* out, bool* losesPosition = nullptr);
+bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string& out,
+                             bool* losesPosition = nullptr);
 }  // namespace detail
 
 // Waypoint, route (routeFile true) or track file to coordinate text, line by line.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ class LineConversion {
   virtual std::size_t Convert(std::string_view line, char* out) = 0;
   // Writes the lines that follow the main pass (route sentences, terminator).
   virtual void WriteTrailer(const LineWriter& write) { static_cast<void>(write); }
+  // The points converted so far whose position the output cannot hold as the input has it: a
+  // receiver file's points south or west, or at 100 degrees of longitude and beyond, which
+  // coordinate text holds as north and east below 100 degrees.
+  virtual std::uint64_t PointsTextCannotHold() const { return 0; }
 
   // Convert, with the output line in a string (replacing its content); false when skipped.
   bool ConvertToString(std::string_view line, std::string& out);

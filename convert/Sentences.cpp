@@ -190,6 +190,38 @@ std::int32_t DdmmValue(const char* ddmm) {
   return (ddmm[0] - '0') * 1000 + (ddmm[1] - '0') * 100 + (ddmm[2] - '0') * 10 + (ddmm[3] - '0');
 }
 
+// A whole minute carried into the degrees and minutes DDMM (four digits, minutes below 60):
+// 3146 gives 3147, 3159 gives 3200, 9959 gives 10000. The degrees are written with `degreeDigits`
+// digits (2 for a latitude, 3 for a longitude) into `text`, room for five characters, which
+// `carried` then views. False, leaving both alone, for another DDMM and for a carry that would
+// pass `limit` degrees.
+bool CarryMinute(std::string_view ddmm, int limit, int degreeDigits, char* text,
+                 std::string_view& carried) {
+  if (ddmm.size() != 4 || !std::all_of(ddmm.begin(), ddmm.end(), IsDigit)) return false;
+  int degrees = (ddmm[0] - '0') * 10 + (ddmm[1] - '0');
+  int minutes = (ddmm[2] - '0') * 10 + (ddmm[3] - '0');
+  if (minutes >= 60) return false;
+  if (++minutes == 60) {
+    minutes = 0;
+    ++degrees;
+  }
+  if (degrees > limit) return false;
+  std::size_t n = 0;
+  if (degreeDigits == 3) text[n++] = static_cast<char>('0' + degrees / 100);
+  text[n++] = static_cast<char>('0' + degrees / 10 % 10);
+  text[n++] = static_cast<char>('0' + degrees % 10);
+  text[n++] = static_cast<char>('0' + minutes / 10);
+  text[n++] = static_cast<char>('0' + minutes % 10);
+  carried = std::string_view(text, n);
+  return true;
+}
+
+// The fast path writes fractions below a whole minute; a fraction of 1.000, which carries, and an
+// exact half are left to the general path.
+bool FastPathTakes(std::uint32_t microseconds) {
+  return !IsHalfThousandth(microseconds) && Thousandths(microseconds) != 1000;
+}
+
 class WaypointSentenceWriter {
  public:
   void Begin(RunClock& clock) {
@@ -200,16 +232,17 @@ class WaypointSentenceWriter {
   std::int64_t Count() const { return next_; }
 
   // "$PMGNWPL," lat ",N," lon ",E,0000,M," name ",,a" "*" checksum for the next number, written in
-  // place: each DDMM (at most four characters) as the line has it, the longitude's after a "0",
-  // each fraction ".mmm" (at most four characters) as the path that read the line made it.
+  // place: the latitude's DDMM (at most four characters) as the line has it, the longitude's
+  // DDDMM (at most five: "0" and the line's DDMM, or the degrees a carry made), each fraction
+  // ".mmm" (at most four characters) as the path that read the line made it.
   std::size_t Write(char* out, std::string_view latitudeDdmm, std::string_view latitudeFraction,
-                    std::string_view longitudeDdmm, std::string_view longitudeFraction) {
+                    std::string_view longitudeDddmm, std::string_view longitudeFraction) {
     SentenceBuilder sentence(out);
     sentence.PutFixed("PMGNWPL,");
     sentence.Put(latitudeDdmm.data(), latitudeDdmm.size());
     sentence.Put(latitudeFraction.data(), latitudeFraction.size());
-    sentence.PutFixed(",N,0");
-    sentence.Put(longitudeDdmm.data(), longitudeDdmm.size());
+    sentence.PutFixed(",N,");
+    sentence.Put(longitudeDddmm.data(), longitudeDddmm.size());
     sentence.Put(longitudeFraction.data(), longitudeFraction.size());
     sentence.PutFixed(",E,0000,M,");
     PutWaypointName(sentence, letter_, next_++);
@@ -217,11 +250,27 @@ class WaypointSentenceWriter {
     return sentence.Finish();
   }
 
-  // The general path: the pieces of the line and the minutes as doubles.
+  // The general path: the pieces of the line and the minutes as doubles. Minutes whose three
+  // decimals round to 1.000 carry a whole minute into the DDMM where it holds one (DegreesMinutes).
   std::size_t Write(char* out, const CoordinateLine& line, double latitudeMinutes,
                     double longitudeMinutes) {
-    return Write(out, line.latitudeDdmm, MinutesFraction(latitudeMinutes, latitudeScratch_),
-                 line.longitudeDdmm, MinutesFraction(longitudeMinutes, longitudeScratch_));
+    std::array<char, 5> latitude{}, longitude{};
+    std::string_view latitudeDdmm = line.latitudeDdmm;
+    std::string_view latitudeFraction = MinutesFraction(latitudeMinutes, latitudeScratch_);
+    if (latitudeScratch_ == "1.000" &&
+        CarryMinute(line.latitudeDdmm, 90, 2, latitude.data(), latitudeDdmm)) {
+      latitudeFraction = ".000";
+    }
+    longitude[0] = '0';
+    const std::size_t longitudeLength = std::min<std::size_t>(line.longitudeDdmm.size(), 4);
+    std::copy_n(line.longitudeDdmm.data(), longitudeLength, longitude.data() + 1);
+    std::string_view longitudeDddmm(longitude.data(), longitudeLength + 1);
+    std::string_view longitudeFraction = MinutesFraction(longitudeMinutes, longitudeScratch_);
+    if (longitudeScratch_ == "1.000" &&
+        CarryMinute(line.longitudeDdmm, 180, 3, longitude.data(), longitudeDddmm)) {
+      longitudeFraction = ".000";
+    }
+    return Write(out, latitudeDdmm, latitudeFraction, longitudeDddmm, longitudeFraction);
   }
 
   // The fast path, for a common line whose fractions are known in thousandths of a minute.
@@ -230,7 +279,9 @@ class WaypointSentenceWriter {
     char latitudeFraction[4], longitudeFraction[4];
     detail::WriteMinuteFraction(latitudeThousandths, latitudeFraction);
     detail::WriteMinuteFraction(longitudeThousandths, longitudeFraction);
-    return Write(out, {line.latitudeDdmm, 4}, {latitudeFraction, 4}, {line.longitudeDdmm, 4},
+    const char longitudeDddmm[5] = {'0', line.longitudeDdmm[0], line.longitudeDdmm[1],
+                                    line.longitudeDdmm[2], line.longitudeDdmm[3]};
+    return Write(out, {line.latitudeDdmm, 4}, {latitudeFraction, 4}, {longitudeDddmm, 5},
                  {longitudeFraction, 4});
   }
 
@@ -246,8 +297,8 @@ class WaypointFileConversion final : public LineConversion {
   void Begin(RunClock& clock) override { writer_.Begin(clock); }
   std::size_t Convert(std::string_view text, char* out) override {
     CommonLine common{};
-    if (fast_ && ReadCommonLine(text, common) && !IsHalfThousandth(common.latitudeMicroseconds) &&
-        !IsHalfThousandth(common.longitudeMicroseconds)) {
+    if (fast_ && ReadCommonLine(text, common) && FastPathTakes(common.latitudeMicroseconds) &&
+        FastPathTakes(common.longitudeMicroseconds)) {
       return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
                            Thousandths(common.longitudeMicroseconds));
     }
@@ -329,8 +380,8 @@ class RouteFileConversion final : public LineConversion {
     const double latitude = DdmmValue(common.latitudeDdmm) + latitudeMinutes;
     double longitudeMinutes = MinutesOfMicroseconds(common.longitudeMicroseconds);
     const bool nudged = Nudge(latitude, DdmmValue(common.longitudeDdmm), longitudeMinutes);
-    if (nudged || IsHalfThousandth(common.latitudeMicroseconds) ||
-        IsHalfThousandth(common.longitudeMicroseconds)) {
+    if (nudged || !FastPathTakes(common.latitudeMicroseconds) ||
+        !FastPathTakes(common.longitudeMicroseconds)) {
       return writer_.Write(out, CoordinateLine(text), latitudeMinutes, longitudeMinutes);
     }
     return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
@@ -397,7 +448,7 @@ std::unique_ptr<LineConversion> MakeRouteFileConversion(Paths paths) {
 }
 
 bool MinuteFractionOfMicroseconds(std::uint32_t microseconds, char* out) {
-  if (IsHalfThousandth(microseconds)) return false;
+  if (!FastPathTakes(microseconds)) return false;
   WriteMinuteFraction(Thousandths(microseconds), out);
   return true;
 }

@@ -80,7 +80,8 @@ std::unique_ptr<LineConversion> MakeRouteFileConversion(Paths paths);
 
 // The fast path's minute fraction ".mmm" (four characters to out) of seconds given in whole
 // microseconds below 10^8: the thousandths of a minute, microseconds / 60000 rounded half up,
-// without the thousands. False, writing nothing, at an exact half, which the general path takes.
+// without the thousands. False, writing nothing, at an exact half and at a whole minute (1000
+// thousandths, which carries into the minutes), which the general path takes.
 bool MinuteFractionOfMicroseconds(std::uint32_t microseconds, char* out);
 void WriteMinuteFraction(std::uint32_t thousandths, char* out);
 }  // namespace detail

@@ -74,16 +74,23 @@ TEST(ConversionRun, ReceiverFilesToCoordinateTextGolden) {
   struct Row {
     ConversionKind kind;
     std::string input, expected;
+    std::uint64_t pointsTextCannotHold;  // south, west, 100 degrees of longitude and beyond
   };
   const Row rows[] = {
-      {ConversionKind::kWaypointsToText, "waypoints.upt", "waypoints.expected.TXT"},
-      {ConversionKind::kRoutesToText, "route.rte", "route.expected.TXT"},
-      {ConversionKind::kTracksToText, "track.log", "track.expected.TXT"},
+      {ConversionKind::kWaypointsToText, "waypoints.upt", "waypoints.expected.TXT", 3},
+      {ConversionKind::kRoutesToText, "route.rte", "route.expected.TXT", 0},
+      {ConversionKind::kTracksToText, "track.log", "track.expected.TXT", 1},
       // Names and comments holding END, RTE, a leading N or E, in all four quadrants, beside
       // the terminator and route sentences: every position is converted, at its own digits.
-      {ConversionKind::kWaypointsToText, "names.upt", "names.upt.expected.TXT"},
-      {ConversionKind::kRoutesToText, "names.rte", "names.rte.expected.TXT"},
-      {ConversionKind::kTracksToText, "names.log", "names.log.expected.TXT"},
+      {ConversionKind::kWaypointsToText, "names.upt", "names.upt.expected.TXT", 7},
+      {ConversionKind::kRoutesToText, "names.rte", "names.rte.expected.TXT", 4},
+      {ConversionKind::kTracksToText, "names.log", "names.log.expected.TXT", 4},
+      // The receiver's own shapes: format headers, five decimals of minutes in waypoint and route
+      // files, four in track lines of other software, one, two and seven decimals, a whole
+      // minute carried, altitudes of any width, empty time and date fields, all four quadrants.
+      {ConversionKind::kWaypointsToText, "shapes.upt", "shapes.upt.expected.TXT", 4},
+      {ConversionKind::kRoutesToText, "shapes.rte", "shapes.rte.expected.TXT", 3},
+      {ConversionKind::kTracksToText, "shapes.log", "shapes.log.expected.TXT", 5},
   };
   TempDir dir;
   for (const auto& row : rows) {
@@ -94,6 +101,7 @@ TEST(ConversionRun, ReceiverFilesToCoordinateTextGolden) {
     EXPECT_EQ(ReadFile(result.output), ReadFile(DataPath(row.expected))) << row.input;
     EXPECT_EQ(result.convertedLines, harness.listBox2.lines.size());
     EXPECT_EQ(result.trailerLines, 0u);
+    EXPECT_EQ(result.pointsTextCannotHold, row.pointsTextCannotHold) << row.input;
     EXPECT_EQ(ReadFile(dir / row.input), ReadFile(DataPath(row.input))) << "input changed";
     EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
   }

@@ -77,14 +77,15 @@ TEST(FastPath, EveryShortFractionTextOfAReceiverLine) {
 
 // Every seconds text SS.ffffff from 00.000000 to 99.999999: the fast path's minute fraction (from
 // whole microseconds) is the general path's (DecimalValue / 60, three decimals, less the first
-// character), except at the exact halves, which it leaves to the general path.
+// character), except at the exact halves and at a whole minute (which carries), which it leaves to
+// the general path.
 TEST(FastPath, EverySecondsTextOfACoordinateLine) {
 #ifdef WAYFERRY_SANITIZED
   constexpr std::uint32_t kStep = 997;  // the sanitizers make every step ten times slower
 #else
   constexpr std::uint32_t kStep = 1;
 #endif
-  std::uint32_t halves = 0;
+  std::uint32_t leftToGeneral = 0;
   std::string general;
   for (std::uint32_t microseconds = 0; microseconds < 100'000'000; microseconds += kStep) {
     char text[16];
@@ -92,7 +93,7 @@ TEST(FastPath, EverySecondsTextOfACoordinateLine) {
                   microseconds % 1'000'000);
     char fast[4];
     if (!detail::MinuteFractionOfMicroseconds(microseconds, fast)) {
-      ++halves;
+      ++leftToGeneral;
       continue;
     }
     general.clear();
@@ -102,7 +103,9 @@ TEST(FastPath, EverySecondsTextOfACoordinateLine) {
     }
   }
   if (kStep == 1) {
-    EXPECT_EQ(halves, 100'000'000u / 60000 + 1);
+    // The exact halves, and the 60000 microseconds from 59.97 s on that round to a whole minute
+    // (whose first, 59.97 s, is a half as well).
+    EXPECT_EQ(leftToGeneral, 100'000'000u / 60000 + 1 + 60000 - 1);
   }
 }
 

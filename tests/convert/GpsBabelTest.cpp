@@ -71,20 +71,25 @@ TEST(GpsBabel, ReadsThePositionsOurTextHolds) {
   struct Row {
     const char* input;
     ConversionKind kind;
-    const char* babelMode;  // GPSBabel's waypoints, routes or tracks
+    const char* babelMode;    // GPSBabel's waypoints, routes or tracks
+    const char* babelFormat;  // magellan: the older receivers' files; magellanx: the eXplorist's,
+                              // whose route sentences carry a route name
   };
   const Row rows[] = {
-      {"names.upt", ConversionKind::kWaypointsToText, "-w"},
-      {"names.rte", ConversionKind::kRoutesToText, "-r"},
-      {"names.log", ConversionKind::kTracksToText, "-t"},
-      {"track.log", ConversionKind::kTracksToText, "-t"},
+      {"names.upt", ConversionKind::kWaypointsToText, "-w", "magellan"},
+      {"names.rte", ConversionKind::kRoutesToText, "-r", "magellan"},
+      {"names.log", ConversionKind::kTracksToText, "-t", "magellan"},
+      {"track.log", ConversionKind::kTracksToText, "-t", "magellan"},
+      {"shapes.upt", ConversionKind::kWaypointsToText, "-w", "magellanx"},
+      {"shapes.rte", ConversionKind::kRoutesToText, "-r", "magellanx"},
+      {"shapes.log", ConversionKind::kTracksToText, "-t", "magellanx"},
   };
   TempDir dir;
   for (const auto& row : rows) {
     const std::string babelOut = dir / "babel.csv";
-    const std::string command = std::string("gpsbabel ") + row.babelMode + " -i magellan -f '" +
-                                DataPath(row.input) + "' -o unicsv -F '" + babelOut +
-                                "' 2>/dev/null";
+    const std::string command = std::string("gpsbabel ") + row.babelMode + " -i " +
+                                row.babelFormat + " -f '" + DataPath(row.input) +
+                                "' -o unicsv -F '" + babelOut + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto babel = BabelPositions(ReadFile(babelOut).value_or(""));
 

@@ -134,7 +134,7 @@ TEST(HostileInput, NumbersAtTheLimitsOfADoubleGiveFixedText) {
       {"3203inf 3512-inf", "$PMGNWPL,3203.000,N,03512.000,E,0000,M,Q0000,,a*32"},
       {"32034.9e-324 35121e-400", "$PMGNWPL,3203.000,N,03512.000,E,0000,M,Q0000,,a*32"},
       {"3203" + huge + " 3512." + huge, "$PMGNWPL,3203NF,N,03512.003,E,0000,M,Q0000,,a*27"},
-      {"3203-29.9997 3512+59.9999", "$PMGNWPL,32030.50,N,03512.000,E,0000,M,Q0000,,a*37"},
+      {"3203-29.9997 3512+59.9999", "$PMGNWPL,32030.50,N,03513.000,E,0000,M,Q0000,,a*36"},
   };
   test::FixedClock clock('Q', "1/2/03");
   for (const auto& row : coordinateLines) {

@@ -100,6 +100,48 @@ TEST(TextToDevice, Golden) {
   }
 }
 
+// Check fix for seconds above 59.97 dropping a whole minute (314659.990000 gave 3146.000, a point
+// 1.85 km off): a fraction that rounds to 1.000 carries into the minutes and degrees, in both
+// kinds, where the DDMM is digits with minutes below 60 and the degrees stay in range.
+TEST(TextToDevice, AWholeMinuteCarries) {
+  struct Row {
+    const char* name;
+    std::string line;
+    std::string latitude, longitude;  // as the waypoint sentence writes them
+  };
+  const Row rows[] = {
+      {"into the minutes", "314659.990000 351259.990000", "3147.000", "03513.000"},
+      {"into the degrees", "315959.990000 355959.990000", "3200.000", "03600.000"},
+      {"to 100 degrees of longitude", "315959.990000 995959.990000", "3200.000", "10000.000"},
+      {"to 90 degrees of latitude", "895959.990000 005959.990000", "9000.000", "00100.000"},
+      {"the band's ends", "314659.970001 351260.029999", "3147.000", "03513.000"},
+      {"below the band", "314659.969999 351259.940000", "3146.999", "03512.999"},
+      {"beyond the band", "314660.040000 351261.000000", "3146.001", "03512.017"},
+      {"beyond 90 degrees of latitude", "905959.990000 351220.700000", "9059.000", "03512.345"},
+      {"minutes of 60 and more", "316059.990000 359959.990000", "3160.000", "03599.000"},
+  };
+  for (const auto& row : rows) {
+    for (const auto kind : {ConversionKind::kTextToWaypoints, ConversionKind::kTextToRoutes}) {
+      const std::string written = ConvertText(kind, row.line + "\r\n");
+      const std::string expected =
+          "$PMGNWPL," + row.latitude + ",N," + row.longitude + ",E,0000,M,K0000,,a*";
+      EXPECT_EQ(written.substr(0, expected.size()), expected) << row.name;
+    }
+  }
+  // A DDMM that is not digits keeps its text (the route file stops at it, as ever).
+  EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, "3a4659.990000 35 259.990000\r\n"),
+            CrLfLines({"$PMGNWPL,3a46.000,N,035 2.000,E,0000,M,K0000,,a*6B", "$PMGNCMD,END*3D"}));
+  // The route file's duplicate nudge lifts a longitude of .999 to 1.000, which carries; the next
+  // duplicate compares with the value the nudge made, as ever, and is not lifted.
+  const std::string route =
+      ConvertText(ConversionKind::kTextToRoutes,
+                  CrLfLines({"320327.360000 351259.940000", "320327.360000 351259.940000",
+                             "320327.360000 351259.940000"}));
+  EXPECT_NE(route.find("$PMGNWPL,3203.456,N,03512.999,E,0000,M,K0000,"), std::string::npos);
+  EXPECT_NE(route.find("$PMGNWPL,3203.456,N,03513.000,E,0000,M,K0001,"), std::string::npos);
+  EXPECT_NE(route.find("$PMGNWPL,3203.456,N,03512.999,E,0000,M,K0002,"), std::string::npos);
+}
+
 // Lines the text-to-device kinds take at fixed places whatever they hold.
 TEST(WaypointFile, MalformedLinesGiveDeterministicSentences) {
   struct Row {
@@ -112,10 +154,10 @@ TEST(WaypointFile, MalformedLinesGiveDeterministicSentences) {
        "$PMGNWPL,3203.456,N,0 351.678,E,0000,M,K0000,,a*34"},
       {"control characters after the seconds", "320327.360000 351220.700000\t \x01",
        "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D"},
-      {"seconds of 60 and more are not folded", "320360.000000 351299.000000",
-       "$PMGNWPL,3203.000,N,03512.650,E,0000,M,K0000,,a*2B"},
-      {"seconds just below a minute", "320359.980000 351259.940000",
-       "$PMGNWPL,3203.000,N,03512.999,E,0000,M,K0000,,a*21"},
+      {"a minute of seconds carries, more are not folded", "320360.000000 351299.000000",
+       "$PMGNWPL,3204.000,N,03512.650,E,0000,M,K0000,,a*2C"},
+      {"seconds just below a minute carry", "320359.980000 351259.940000",
+       "$PMGNWPL,3204.000,N,03512.999,E,0000,M,K0000,,a*26"},
       {"negative seconds", "3203-27.360000 351220.700000",
        "$PMGNWPL,32030.45,N,03512.345,E,0000,M,K0000,,a*2B"},
       {"seconds with a leading zero", "320401.500000 351300.000000",

@@ -891,7 +891,7 @@ void WindowTest::resultLines() {
   QFETCH(qulonglong, converted);
   QFETCH(qulonglong, trailer);
   QFETCH(QStringList, lines);
-  const RunResult result{output.toStdString(), converted, trailer};
+  const RunResult result{output.toStdString(), converted, trailer, 0};
   QCOMPARE(ResultLines(kind, result, form_->ListBox3->fontMetrics(), 1000), lines);
 }
 
