@@ -1,11 +1,14 @@
 #include "ConvertCommand.h"
 
-#include <array>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ConversionKinds.h"
 #include "ConversionRun.h"
 #include "Errors.h"
 #include "Messages.h"
@@ -13,50 +16,79 @@
 
 namespace wayferry::cli {
 
-const std::string_view kConvertHelp =
-    R"(wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]
+namespace {
 
-  Converts each INPUT as the window's key of the same kind does. KIND is one of
-    upt2txt   receiver waypoint file (*.upt)  -> coordinate text (.TXT)
-    rte2txt   receiver route file (*.rte)     -> coordinate text (.TXT)
-    log2txt   receiver track log (*.log)      -> coordinate text (.TXT)
-    txt2upt   coordinate text                 -> receiver waypoint file (.UPT)
-    txt2rte   coordinate text                 -> receiver route file (.RTE)
+constexpr std::string_view kSynopsis =
+    "wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]";
 
+constexpr std::string_view kHelpAfterKinds = R"(
   The output goes beside the input: when the file name's first dot starts a three-letter
   extension, that extension is replaced (trip.upt -> trip.TXT); otherwise the new extension is
   appended (trip.2005.upt -> trip.2005.upt.TXT, trip -> trip.TXT). An existing output file is
-  replaced; an output that is the input itself is refused.
+  replaced, in one step once the new one is whole: a failed conversion leaves the folder as it
+  was. An output that is the input itself is refused. Within one command no output is written
+  twice: an INPUT whose output another INPUT of the same command has written fails (give it its
+  own with -o), and the others go on.
 
-  -o, --output OUTPUT  write to OUTPUT instead (only with a single INPUT)
+  Every point of a receiver file is converted, in the receiver's own shapes (minutes with any
+  number of decimals, format headers); the coordinate text holds no hemisphere, only the last two
+  digits of a longitude's degrees, and no names, altitudes or times, so points south or west, or
+  at 100 degrees of longitude and beyond, are counted in a warning. A file of the wrong kind (a
+  receiver file given to txt2upt, coordinate text given to upt2txt) is refused before anything is
+  written.
+
+  -o, --output OUTPUT  write to OUTPUT instead; "-" is standard output. With an existing
+                       folder as OUTPUT, each INPUT's output goes into it, under its own name
+                       (any number of INPUTs); otherwise only with a single INPUT
   --letter L           name letter of the generated waypoint names (one of A-Z);
                        drawn from the clock when not given
   --date TEXT          date text of the route names; the current date in the
                        locale's short format (LC_TIME) when not given
   --                   ends the options: every later word is an INPUT
+  -h, --help           this help
 
-  On success the output path of each INPUT is printed, one line each. A failed conversion is
-  reported as "wayferry-cli: INPUT: MESSAGE" on standard error, with the message the window's
-  error box shows, and the next INPUT follows. Control characters in INPUT and MESSAGE (a line
-  of the input quoted in the message may hold any byte) are written there as \xHH.
+  An INPUT "-" is standard input, for the kinds that read their input once (the text-to-receiver
+  kinds read it twice and need a file); its output goes to standard output unless -o names one.
+
+  On success the output path of each INPUT is printed, one line each, unless the output is
+  standard output. A failed conversion is reported as "wayferry-cli: FILE: MESSAGE" on standard
+  error, FILE being the file it concerns (the input, or the output when writing failed), with the
+  message the window's error box shows, the input line when a line could not be converted
+  ("line 7: '3x' is not a valid integer value."), and plain words for a bare error number; the
+  next INPUT follows. Control characters in FILE and MESSAGE are written as \xHH.
 
   Exit status: 0 all converted, 1 some conversion failed, 2 usage error.
 )";
 
-namespace {
+std::string MakeHelp() {
+  std::string help(kSynopsis);
+  help += "\n\n  Converts each INPUT as the window's key of the same kind does. KIND is one of\n";
+  std::size_t width = 0;
+  for (const ConversionKind kind : AllKinds()) width = std::max(width, kind.Row().from.size());
+  for (const ConversionKind kind : AllKinds()) {
+    const KindRow& row = kind.Row();
+    help += "    ";
+    help += row.word;
+    help += "   ";
+    help += row.from;
+    help.append(width - row.from.size(), ' ');
+    help += "  -> ";
+    help += row.to;
+    help += '\n';
+  }
+  help += kHelpAfterKinds;
+  return help;
+}
 
-struct KindName {
-  std::string_view name;
-  ConversionKind kind;
-};
-
-constexpr std::array<KindName, 5> kKindNames = {{
-    {"upt2txt", ConversionKind::kWaypointsToText},
-    {"rte2txt", ConversionKind::kRoutesToText},
-    {"log2txt", ConversionKind::kTracksToText},
-    {"txt2upt", ConversionKind::kTextToWaypoints},
-    {"txt2rte", ConversionKind::kTextToRoutes},
-}};
+// The kinds' words, "upt2txt, rte2txt, ...", for the usage line.
+std::string KindWords() {
+  std::string words;
+  for (const ConversionKind kind : AllKinds()) {
+    if (!words.empty()) words += ", ";
+    words += kind.Word();
+  }
+  return words;
+}
 
 // The system clock and locale, with the letter and the date fixed where the user asked.
 class CommandLineClock final : public RunClock {
@@ -74,13 +106,31 @@ struct Options {
   std::optional<ConversionKind> kind;
   std::vector<std::string> inputs;
   std::optional<std::string> output;
+  bool help = false;
   CommandLineClock clock;
 };
 
+constexpr std::string_view kStandardStream = kStandardOutput;
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// True when `path` is this process's standard output: "-", /dev/stdout, /dev/fd/1 or any other
+// name of the same file.
+bool IsStandardOutput(const std::string& path) {
+  if (path == kStandardStream) return true;
+  struct stat named {
+  }, standard{};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
+         named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+}
+
 int UsageError(std::ostream& err, std::string_view problem) {
   PrintMessage(err, problem);
-  err << "usage: wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]\n"
-      << "       (KIND: upt2txt, rte2txt, log2txt, txt2upt, txt2rte; see wayferry-cli --help)\n";
+  err << "usage: " << kSynopsis << "\n"
+      << "       (KIND: " << KindWords() << "; see wayferry-cli convert --help)\n";
   return 2;
 }
 
@@ -96,6 +146,10 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
     }
     if (arg == "--") {
       optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      options.help = true;
       continue;
     }
     // An option with a value: "-o X", "--output X", "--output=X".
@@ -124,32 +178,81 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       options.clock.date = std::string(*value);
     }
   }
+  if (options.help) return std::nullopt;
   if (words.empty()) return "no KIND given";
-  for (const auto& known : kKindNames) {
-    if (known.name == words.front()) options.kind = known.kind;
-  }
+  options.kind = ConversionKind::Named(words.front());
   if (!options.kind) return "unknown KIND " + std::string(words.front());
   if (words.size() < 2) return "no INPUT given";
   options.inputs.assign(words.begin() + 1, words.end());
-  if (options.output && options.inputs.size() > 1) return "-o takes a single INPUT";
+  if (options.output && options.inputs.size() > 1 && *options.output != kStandardStream &&
+      !IsFolder(*options.output)) {
+    return "-o takes a single INPUT, or a folder or - (standard output) for several";
+  }
+  return std::nullopt;
+}
+
+// Where the output of `input` goes: the -o name, a name in the -o folder, standard output for
+// standard input, or nothing for the name beside the input.
+std::optional<std::string> OutputFor(const Options& options, const std::string& input) {
+  if (options.output) {
+    if (*options.output == kStandardStream) return std::string(kStandardOutput);
+    if (IsFolder(*options.output)) {
+      const std::string name = OutputName(input.substr(input.find_last_of('/') + 1),
+                                          options.kind->Row().outputExtension);
+      return *options.output + (options.output->ends_with('/') ? "" : "/") + name;
+    }
+    return options.output;
+  }
+  if (input == kStandardStream) return std::string(kStandardOutput);
   return std::nullopt;
 }
 
 }  // namespace
 
+const std::string& ConvertHelp() {
+  static const std::string help = MakeHelp();
+  return help;
+}
+
 int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
                       std::ostream& err) {
   Options options;
   if (const auto problem = Parse(args, options)) return UsageError(err, *problem);
+  if (options.help) {
+    out << ConvertHelp();
+    out.flush();
+    return 0;
+  }
 
   NullLineList inputEcho, outputEcho, statusPanel;
   ConversionRun run(inputEcho, outputEcho, statusPanel, options.clock);
+  OutputLedger ledger("convert it on its own, with -o OUTPUT");
   int status = 0;
   for (const std::string& input : options.inputs) {
+    if (input == kStandardStream && options.kind->Row().readsInputTwice) {
+      PrintMessage(err, "-: " + std::string(options.kind->Word()) +
+                            " reads its input twice, which standard input cannot give: give it "
+                            "a file");
+      status = 1;
+      continue;
+    }
+    const std::string path = input == kStandardStream ? "/dev/stdin" : input;
     try {
-      out << run.Run(*options.kind, input, options.output).output << '\n';
+      // Standard output takes every output in turn, whatever file it is.
+      const std::optional<std::string> output = OutputFor(options, input);
+      const bool streamed = output && IsStandardOutput(*output);
+      const RunResult result = run.Run(*options.kind, path, output, streamed ? nullptr : &ledger);
+      if (!IsStandardOutput(result.output)) out << result.output << '\n';
+      if (result.pointsTextCannotHold > 0) {
+        PrintMessage(err, input + ": warning: " + std::to_string(result.pointsTextCannotHold) +
+                              (result.pointsTextCannotHold == 1 ? " point lies" : " points lie") +
+                              " south, west, or at 100 degrees of longitude and beyond, which "
+                              "the coordinate text holds as north and east below 100 degrees");
+      }
     } catch (...) {
-      PrintFailure(err, input, std::current_exception());
+      FailureReport report = ReportOf(std::current_exception());
+      if (report.file == path) report.file = input;  // "-", as the user named it
+      err << FailureLine(input, report) << '\n';
       status = 1;
     }
   }

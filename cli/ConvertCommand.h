@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace wayferry::cli {
@@ -12,7 +13,7 @@ namespace wayferry::cli {
 // 1 when any failed (each failure reported on err), 2 on a usage error.
 int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-// The help text of the command, also part of "wayferry-cli --help".
-extern const std::string_view kConvertHelp;
+// The help text of the command, made from the table of kinds; also part of "wayferry-cli --help".
+const std::string& ConvertHelp();
 
 }  // namespace wayferry::cli

@@ -3,7 +3,10 @@
 
 #include <exception>
 #include <iosfwd>
+#include <string>
 #include <string_view>
+
+#include "Errors.h"
 
 namespace wayferry::cli {
 
@@ -12,8 +15,11 @@ namespace wayferry::cli {
 // and none reaches the terminal as it is.
 void PrintMessage(std::ostream& err, std::string_view text);
 
-// "wayferry-cli: INPUT: MESSAGE" for a failure that a command caught, with the message the
-// window's error box shows (FailureText).
+// "wayferry-cli: FILE: MESSAGE" for a failure that a command caught: FILE is the file the failure
+// concerns (the output when writing it failed), or else INPUT; MESSAGE is the message the window's
+// error box shows (FailureText), after "line N: " when an input line could not be converted, and
+// followed by plain words for a bare error number ("I/O error 28. No space left on device.").
 void PrintFailure(std::ostream& err, std::string_view input, const std::exception_ptr& failure);
+std::string FailureLine(std::string_view input, const FailureReport& report);
 
 }  // namespace wayferry::cli

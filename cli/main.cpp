@@ -1,5 +1,6 @@
 // wayferry-cli: the command-line front end of Wayferry Utility.
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,40 @@ Commands:
 )";
 
 int Help(std::ostream& out) {
-  out << kHelpIntro << wayferry::cli::kConvertHelp << '\n' << wayferry::cli::kProjectionHelp;
+  out << kHelpIntro << wayferry::cli::ConvertHelp() << '\n' << wayferry::cli::kProjectionHelp;
   return 0;
+}
+
+using CommandFunction = int (*)(std::span<const std::string_view> args, std::istream& in,
+                                std::ostream& out, std::ostream& err);
+
+struct Command {
+  std::string_view name;
+  CommandFunction run;
+  std::string_view (*help)();
+};
+
+std::string_view ProjectionHelp() {
+  return wayferry::cli::kProjectionHelp;
+}
+
+const Command kCommands[] = {
+    {"convert",
+     [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
+        std::ostream& err) { return wayferry::cli::RunConvertCommand(args, out, err); },
+     [] { return std::string_view(wayferry::cli::ConvertHelp()); }},
+    {"utm", &wayferry::cli::RunUtmCommand, &ProjectionHelp},
+    {"latlon", &wayferry::cli::RunLatLonCommand, &ProjectionHelp},
+    {"palgrid", &wayferry::cli::RunPalGridCommand, &ProjectionHelp},
+};
+
+// "COMMAND --help" or "COMMAND -h", before anything else the command would read.
+bool AsksForHelp(std::span<const std::string_view> args) {
+  for (const std::string_view arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,13 +77,14 @@ int main(int argc, char** argv) {
     std::cout << "wayferry-cli " << wayferry::kVersion << '\n';
     return 0;
   }
-  if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
-  if (command == "utm") return wayferry::cli::RunUtmCommand(rest, std::cin, std::cout, std::cerr);
-  if (command == "latlon") {
-    return wayferry::cli::RunLatLonCommand(rest, std::cin, std::cout, std::cerr);
-  }
-  if (command == "palgrid") {
-    return wayferry::cli::RunPalGridCommand(rest, std::cin, std::cout, std::cerr);
+  for (const Command& known : kCommands) {
+    if (known.name != command) continue;
+    if (AsksForHelp(rest)) {
+      std::cout << known.help();
+      std::cout.flush();
+      return 0;
+    }
+    return known.run(rest, std::cin, std::cout, std::cerr);
   }
   wayferry::cli::PrintMessage(
       std::cerr, "unknown command " + std::string(command) + " (see wayferry-cli --help)");

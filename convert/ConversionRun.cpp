@@ -1,45 +1,80 @@
 #include "ConversionRun.h"
 
-#include <array>
+#include <sys/stat.h>
+
 #include <cerrno>
 
-#include "DeviceLines.h"
 #include "Errors.h"
-#include "Sentences.h"
 #include "TextPrims.h"
 
 namespace wayferry {
 
 namespace {
 
-constexpr std::array<ConversionKindInfo, 5> kKinds = {{
-    {"Waypoint files (*.upt)", "*.UPT", ".TXT", false},  // kWaypointsToText
-    {"Text files (*.txt)", "*.TXT", ".UPT", true},       // kTextToWaypoints
-    {"Route files (*.rte)", "*.RTE", ".TXT", false},     // kRoutesToText
-    {"Text files (*.txt)", "*.TXT", ".RTE", true},       // kTextToRoutes
-    {"Track files (*.log)", "*.LOG", ".TXT", false},     // kTracksToText
-}};
+// Every receiver sentence starts so.
+constexpr std::string_view kReceiverSentence = "$PMGN";
 
-std::unique_ptr<LineConversion> MakeLineConversion(ConversionKind kind) {
-  switch (kind) {
-    case ConversionKind::kWaypointsToText:
-    case ConversionKind::kTracksToText:
-      return MakeDeviceToTextConversion(false);
-    case ConversionKind::kRoutesToText:
-      return MakeDeviceToTextConversion(true);
-    case ConversionKind::kTextToWaypoints:
-      return MakeWaypointFileConversion();
-    case ConversionKind::kTextToRoutes:
-      return MakeRouteFileConversion();
+bool IsReceiverFormat(FileFormat format) {
+  return format == FileFormat::kWaypointFile || format == FileFormat::kRouteFile ||
+         format == FileFormat::kTrackFile;
+}
+
+// A line of blanks and control characters only, which says nothing of the file's kind.
+bool IsBlank(std::string_view line) {
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
   }
-  return nullptr;
+  return true;
+}
+
+// The kinds that `fits`, as the command line and the keypad name them: "upt2txt, rte2txt or
+// log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT".
+template <typename Fits>
+std::string KindsThat(Fits fits) {
+  std::vector<ConversionKind> kinds;
+  for (const ConversionKind kind : AllKinds()) {
+    if (fits(kind.Row())) kinds.push_back(kind);
+  }
+  const auto join = [&kinds](auto name) {
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      if (i > 0) text += i + 1 == kinds.size() ? " or " : ", ";
+      text += name(kinds[i]);
+    }
+    return text;
+  };
+  return join([](ConversionKind kind) { return kind.Word(); }) +
+         (kinds.size() == 1 ? ": the key " : ": the keys ") +
+         join([](ConversionKind kind) { return KeyOf(kind).face; });
+}
+
+// A receiver file given to a text-to-receiver kind: the kinds that convert it, by its extension
+// where that tells one.
+EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing) {
+  const std::optional<ConversionKind> byName = KindOfFile(input);
+  const std::string kinds = KindsThat([&](const KindRow& row) {
+    if (!IsReceiverFormat(row.input) || row.output != refusing.Row().input) return false;
+    return !byName || byName->Row().input == row.input;
+  });
+  return EWrongKind(
+      "this is a receiver file ($PMGN sentences), not coordinate text: convert it "
+      "with " +
+          kinds,
+      input);
+}
+
+// A file without receiver sentences given to a kind that reads receiver files.
+EWrongKind NoReceiverFileRefused(const std::string& input) {
+  const std::string kinds =
+      KindsThat([](const KindRow& row) { return row.input == FileFormat::kCoordinateText; });
+  return EWrongKind(
+      "this is no receiver file: its first line holds no $PMGN sentence; to make "
+      "receiver files of coordinate text, use " +
+          kinds,
+      input);
 }
 
 }  // namespace
-
-const ConversionKindInfo& KindInfo(ConversionKind kind) {
-  return kKinds[static_cast<std::size_t>(kind)];
-}
 
 std::string OutputName(std::string_view inputPath, std::string_view extension) {
   const auto slash = inputPath.find_last_of('/');
@@ -53,56 +88,106 @@ std::string OutputName(std::string_view inputPath, std::string_view extension) {
   return name;
 }
 
+// ---------------------------------------------------------------------------------------------
+// OutputLedger
+
+namespace {
+
+// The file at `path` when it is one the ledger holds: a regular file.
+std::optional<std::pair<dev_t, ino_t>> RegularFileAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return std::pair(info.st_dev, info.st_ino);
+}
+
+}  // namespace
+
+void OutputLedger::Check(const std::string& output, const std::string& input) const {
+  const auto file = RegularFileAt(output);
+  if (!file) return;
+  const auto written = written_.find(*file);
+  if (written == written_.end()) return;
+  throw EAlreadyWritten(output + " was written from " + written->second + " in this batch; " +
+                            input + " does not replace it: " + advice_,
+                        input);
+}
+
+void OutputLedger::Record(const std::string& output, const std::string& input) {
+  if (const auto file = RegularFileAt(output)) written_[*file] = input;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ConversionRun
+
 ConversionRun::ConversionRun(LineList& inputEcho, LineList& outputEcho, LineList& statusPanel,
                              RunClock& clock)
     : inputEcho_(inputEcho), outputEcho_(outputEcho), statusPanel_(statusPanel), clock_(clock) {}
 
 RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
-                             const std::optional<std::string>& output) {
-  const auto& info = KindInfo(kind);
+                             const std::optional<std::string>& output, OutputLedger* ledger) {
+  const KindRow& row = kind.Row();
   inputEcho_.Clear();
   outputEcho_.Clear();
+  readAhead_.Clear();
   InFile.Assign(input);
-  OutFile.Assign(output ? *output : OutputName(input, info.outputExtension));
-  const auto conversion = MakeLineConversion(kind);
+  OutFile.Assign(output ? *output : OutputName(input, row.outputExtension));
+  const auto conversion = row.lines();
   RunResult result;
   try {
     InFile.Reset();
-    if (info.readsInputTwice) {
+    if (row.readsInputTwice) {
       // The first pass reads the whole input before the output is created, so that an input
-      // that cannot be read fails before anything is written. A pipe or a device would give
-      // nothing, or other bytes, on the second opening: it is refused before it is read.
+      // that cannot be read, or is of the wrong kind, fails before anything is written. A pipe or
+      // a device would give nothing, or other bytes, on the second opening: it is refused before
+      // it is read.
       RequireRereadableInput();
-      InFile.SkipToEnd();
+      if (InFile.SkipToEnd(kReceiverSentence)) throw ReceiverFileRefused(input, kind);
       InFile.Close();
       if (AfterFirstPass) AfterFirstPass();
       InFile.Reset();
       RequireRereadableInput();
+    } else if (IsReceiverFormat(row.input)) {
+      RequireReceiverFile();
     }
+    if (ledger != nullptr) ledger->Check(OutFile.Name(), input);
     OutFile.Rewrite();
-    result = ConvertFiles(*conversion);
+    result = ConvertLines(*conversion);
     OutFile.Close();
     InFile.Close();
+    if (ledger != nullptr) ledger->Record(OutFile.Name(), input);
   } catch (...) {
     OutFile.Discard();
     InFile.CloseQuietly();
+    readAhead_.Clear();
     throw;
   }
   statusPanel_.Add(kCompletionLine);
   result.output = OutFile.Name();
+  result.counts.insert(result.counts.begin(), {result.convertedLines, row.countOne, row.countMany});
   return result;
 }
 
 void ConversionRun::RequireRereadableInput() {
-  if (!InFile.IsRegularFile()) throw EInOutError(ESPIPE, InFile.Name());
+  if (!InFile.IsRegularFile()) throw EInOutError(io_error::kNotRereadable, InFile.Name());
 }
 
-RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
+void ConversionRun::RequireReceiverFile() {
+  const bool rereadable = InFile.IsRegularFile();
+  while (!InFile.Eof()) {
+    const std::string_view line = InFile.ReadLine();
+    if (!rereadable) readAhead_.Add(line);
+    if (IsBlank(line)) continue;
+    if (FindText(kReceiverSentence, line) == 0) throw NoReceiverFileRefused(InFile.Name());
+    break;
+  }
+  if (rereadable) InFile.Rewind();
+}
+
+RunResult ConversionRun::ConvertLines(LineConversion& conversion) {
   RunResult result{};
   conversion.Begin(clock_);
   std::uint64_t lineNumber = 0;
-  while (!InFile.Eof()) {
-    const std::string_view line = InFile.ReadLine();
+  const auto convert = [&](std::string_view line) {
     ++lineNumber;
     inputEcho_.Add(line);
     // The conversion writes straight into the output's buffer.
@@ -119,12 +204,16 @@ RunResult ConversionRun::ConvertFiles(LineConversion& conversion) {
       OutFile.CommitLine(length);
       ++result.convertedLines;
     }
-  }
+  };
+  for (std::size_t i = 0; i < readAhead_.Size(); ++i) convert(readAhead_[i]);
+  readAhead_.Clear();
+  while (!InFile.Eof()) convert(InFile.ReadLine());
   conversion.WriteTrailer([this, &result](std::string_view line) {
     OutFile.WriteLine(line);
     ++result.trailerLines;
   });
   result.pointsTextCannotHold = conversion.PointsTextCannotHold();
+  conversion.AddCounts(result.counts);
   return result;
 }
 

@@ -1,45 +1,40 @@
-// The conversion run that all five file conversions share.
+// The conversion run that every file conversion shares.
 //
 // A run takes the kind and the input path (and, where the caller chooses it, the output path),
 // clears the two echo lists, opens the input and the output, converts the input line by line
 // while echoing each line read and each line written, writes the kind's trailer, closes both
 // files and appends "Convertion Completed." to the status panel. A failing file operation
-// (EInOutError) or an unreadable integer (EConvertError) ends the run where it happens: both
-// files are closed, the output is left as it was before the run (see OutTextFile), no completion
-// line is added, and the exception goes on to the front end, which shows its message. The lines
-// echoed so far stay in the lists.
+// (EInOutError), an unreadable integer (EConvertError) or an input of the wrong kind (EWrongKind)
+// ends the run where it happens: both files are closed, the output is left as it was before the
+// run (see OutTextFile), no completion line is added, and the exception goes on to the front
+// end, which shows its message. The lines echoed so far stay in the lists.
+//
+// Before anything is written, a run makes sure that its input is of the kind it converts: a
+// text-to-receiver run refuses a file that holds a receiver sentence (a line that starts with
+// "$PMGN"), which its first pass meets; a receiver-to-text run refuses a file whose first line
+// of more than blanks holds no "$PMGN", which it reads before it opens its output.
 //
 // The run knows nothing of windows or dialogs: the window asks its file dialog and then starts a
 // run on the chosen path, as the command-line converter does with its arguments.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "ConversionKinds.h"
 #include "LineConversion.h"
+#include "LineStore.h"
 #include "TextFile.h"
 
 namespace wayferry {
-
-enum class ConversionKind {
-  kWaypointsToText,  // *.upt -> *.TXT
-  kTextToWaypoints,  // *.TXT -> *.UPT
-  kRoutesToText,     // *.rte -> *.TXT
-  kTextToRoutes,     // *.TXT -> *.RTE
-  kTracksToText,     // *.log -> *.TXT
-};
-
-struct ConversionKindInfo {
-  std::string_view filterDescription;  // "Waypoint files (*.upt)", what the file dialog shows
-  std::string_view filterPattern;      // "*.UPT", the names it offers (any case)
-  std::string_view outputExtension;    // ".TXT"
-  bool readsInputTwice;                // text-to-device kinds run a first pass
-};
-
-const ConversionKindInfo& KindInfo(ConversionKind kind);
 
 // The output name for an input path: when the first dot of the file name (the part after the
 // last "/") is the fourth character from the end, the last four characters are dropped; the
@@ -73,6 +68,29 @@ struct RunResult {
   // Points whose position the output cannot hold as the input has it (south, west, 100 degrees
   // of longitude and beyond, in coordinate text): converted as the format has them, and said.
   std::uint64_t pointsTextCannotHold;
+  // What was written, as the front ends say it: "12 points"; "12 waypoints", "6 route lines".
+  std::vector<ResultCount> counts;
+};
+
+// The outputs a batch of runs (one command line, one drop, one set of file arguments) has
+// written, so that no run of the batch replaces another's output: a later input whose output is
+// a file the batch wrote fails instead, with a message that names both inputs and says how to
+// proceed. A file is the same file by its device and inode, so that two spellings of one name on
+// a case-insensitive card, or a link, count as one. Streams, FIFOs and devices take every output
+// in turn and are not held.
+class OutputLedger {
+ public:
+  // `advice` ends the message: how the user converts the refused input after all ("convert it on
+  // its own with -o OUTPUT").
+  explicit OutputLedger(std::string advice) : advice_(std::move(advice)) {}
+  // Raises EAlreadyWritten when `output` is a file that the batch wrote.
+  void Check(const std::string& output, const std::string& input) const;
+  // Notes that `output`, now written, came from `input`.
+  void Record(const std::string& output, const std::string& input);
+
+ private:
+  std::string advice_;
+  std::map<std::pair<dev_t, ino_t>, std::string> written_;  // file -> the input it came from
 };
 
 class ConversionRun {
@@ -80,9 +98,11 @@ class ConversionRun {
   ConversionRun(LineList& inputEcho, LineList& outputEcho, LineList& statusPanel, RunClock& clock);
 
   // Carries out one run of the kind on `input`. `output`, when given, replaces the name derived
-  // from the input.
+  // from the input. With a ledger, the run is one of a batch: it refuses an output the batch has
+  // written, and records its own.
   RunResult Run(ConversionKind kind, const std::string& input,
-                const std::optional<std::string>& output = std::nullopt);
+                const std::optional<std::string>& output = std::nullopt,
+                OutputLedger* ledger = nullptr);
 
   // Called, when set, between the first and the main pass of a text-to-device run: the input is
   // closed and the output not yet opened.
@@ -92,7 +112,11 @@ class ConversionRun {
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
   // else fails with the system's "illegal seek" number.
   void RequireRereadableInput();
-  RunResult ConvertFiles(LineConversion& conversion);
+  // Reads the input up to its first line of more than blanks and refuses it when that line holds
+  // no receiver sentence; the lines read go back to the input (a regular file starts again) or
+  // wait in readAhead_ (a pipe) for ConvertLines.
+  void RequireReceiverFile();
+  RunResult ConvertLines(LineConversion& conversion);
 
   LineList& inputEcho_;
   LineList& outputEcho_;
@@ -100,6 +124,7 @@ class ConversionRun {
   RunClock& clock_;
   InTextFile InFile;
   OutTextFile OutFile;
+  LineStore readAhead_;
 };
 
 }  // namespace wayferry

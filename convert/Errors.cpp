@@ -1,6 +1,7 @@
 #include "Errors.h"
 
 #include <new>
+#include <system_error>
 
 #include "TextPrims.h"
 
@@ -18,6 +19,30 @@ std::string InOutErrorMessage(int code) {
       return "File access denied";
     default:
       return "I/O error " + std::to_string(code);
+  }
+}
+
+std::string EInOutError::Explanation() const {
+  switch (code_) {
+    case io_error::kFileNotFound:
+    case io_error::kInvalidFilename:
+    case io_error::kTooManyOpenFiles:
+    case io_error::kAccessDenied:
+      return {};
+    default:
+      break;
+  }
+  if (systemError_ != 0) return std::error_code(systemError_, std::generic_category()).message();
+  switch (code_) {
+    case io_error::kSharingViolation:
+      return "the output is the input itself";
+    case io_error::kNotRereadable:
+      return "this conversion reads its input twice, which a pipe or a device cannot give: "
+             "give it a file";
+    case io_error::kFileNotOpen:
+      return "the output is not open";
+    default:
+      return {};
   }
 }
 
@@ -52,14 +77,17 @@ std::string MessageText(std::string_view message) {
 FailureReport ReportOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
+  } catch (const EInOutError& error) {
+    return {MessageText(error.Message()), error.File(), error.Line(),
+            VisibleText(error.Explanation())};
   } catch (const Exception& error) {
-    return {MessageText(error.Message()), error.File(), error.Line()};
+    return {MessageText(error.Message()), error.File(), error.Line(), {}};
   } catch (const std::bad_alloc&) {
-    return {MessageText("Out of memory"), {}, 0};
+    return {MessageText("Out of memory"), {}, 0, {}};
   } catch (const std::exception& error) {
-    return {MessageText(error.what()), {}, 0};
+    return {MessageText(error.what()), {}, 0, {}};
   } catch (...) {
-    return {MessageText("Unexpected failure"), {}, 0};
+    return {MessageText("Unexpected failure"), {}, 0, {}};
   }
 }
 

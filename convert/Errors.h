@@ -50,7 +50,8 @@ inline constexpr int kInvalidFilename = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kSharingViolation = 32;
-inline constexpr int kFileNotOpen = 103;  // a write to an output that is not open
+inline constexpr int kFileNotOpen = 103;   // a write to an output that is not open
+inline constexpr int kNotRereadable = 29;  // an input read twice is a pipe or a device (ESPIPE)
 }  // namespace io_error
 
 // Message of an I/O error number: "File not found", ..., otherwise "I/O error N".
@@ -58,16 +59,39 @@ std::string InOutErrorMessage(int code);
 
 class EInOutError : public Exception {
  public:
-  explicit EInOutError(int code, std::string file = {})
-      : Exception(InOutErrorMessage(code), std::move(file)), code_(code) {}
+  // `systemError` is the errno of the failed system call the number comes from; 0 when the
+  // program chose the number itself (32, 29 for an input that cannot be read twice, 103).
+  explicit EInOutError(int code, std::string file = {}, int systemError = 0)
+      : Exception(InOutErrorMessage(code), std::move(file)),
+        code_(code),
+        systemError_(systemError) {}
   int Code() const { return code_; }
+  // Plain words for a message that is a bare number ("I/O error 28"): the system's own for a
+  // system error ("No space left on device"), ours for the numbers the program chooses; empty for
+  // the messages that are words already.
+  std::string Explanation() const;
 
  private:
   int code_;
+  int systemError_;
 };
 
 // Raised by IntValue: "'TEXT' is not a valid integer value".
 class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised by a run whose input is of another kind than it converts (a receiver file given to a
+// text-to-receiver kind, or the reverse), before anything is written.
+class EWrongKind : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised by a run of a batch whose output the batch has written already, before anything is
+// written.
+class EAlreadyWritten : public Exception {
  public:
   using Exception::Exception;
 };
@@ -86,8 +110,9 @@ struct FailureReport {
   // exceptions), "Out of memory." for a failed allocation, "Unexpected failure." for anything
   // else: what the error box shows as its main text.
   std::string text;
-  std::string file;        // the file concerned, as given (not made visible); empty if unknown
-  std::uint64_t line = 0;  // the input line that could not be converted; 0 for none
+  std::string file;         // the file concerned, as given (not made visible); empty if unknown
+  std::uint64_t line = 0;   // the input line that could not be converted; 0 for none
+  std::string explanation;  // plain words for a bare number (EInOutError::Explanation), visible
 };
 FailureReport ReportOf(const std::exception_ptr& failure);
 

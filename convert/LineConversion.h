@@ -7,12 +7,20 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "RunClock.h"
 
 namespace wayferry {
 
 using LineWriter = std::function<void(std::string_view line)>;
+
+// A number of things a run wrote, and what one and several of them are called:
+// {6, "route line", "route lines"}.
+struct ResultCount {
+  std::uint64_t number;
+  std::string_view one, many;
+};
 
 // The longest line a conversion writes for one input line, its line end not counted. The formats
 // bound it: a coordinate text line holds two fields of four characters and the seconds of a
@@ -38,6 +46,8 @@ class LineConversion {
   // receiver file's points south or west, or at 100 degrees of longitude and beyond, which
   // coordinate text holds as north and east below 100 degrees.
   virtual std::uint64_t PointsTextCannotHold() const { return 0; }
+  // Adds what the trailer wrote, when it is worth saying (the route file's route sentences).
+  virtual void AddCounts(std::vector<ResultCount>& counts) const { static_cast<void>(counts); }
 
   // Convert, with the output line in a string (replacing its content); false when skipped.
   bool ConvertToString(std::string_view line, std::string& out);

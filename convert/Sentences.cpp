@@ -369,6 +369,11 @@ class RouteFileConversion final : public LineConversion {
       write({sentence_.data(), sentence.Finish()});
     }
     write(kTerminator);
+    routeSentences_ = sentences;
+  }
+
+  void AddCounts(std::vector<ResultCount>& counts) const override {
+    counts.push_back({static_cast<std::uint64_t>(routeSentences_), "route line", "route lines"});
   }
 
  private:
@@ -425,6 +430,7 @@ class RouteFileConversion final : public LineConversion {
   double previousLatitude_ = 0.0;
   double previousLongitude_ = 0.0;
   std::array<char, 5> longitudeField_{};
+  std::int64_t routeSentences_ = 0;
 };
 
 }  // namespace

@@ -74,18 +74,21 @@ class InTextFile {
 
   // Opens the assigned file for reading from its first line (closing it first if open).
   void Reset();
-  // Reads `bytes` as if they were the file's content, with no system call at all: the unit tests
-  // and the fuzz targets read many small files this way. The bytes must outlive the reading.
+  // Reads `bytes` as if they were the file's content, with no system call at all: the line
+  // reader's fuzz target reads many small inputs this way. The bytes must outlive the reading.
   void OpenBytes(std::string_view bytes);
+  // Starts the open file again from its first line; only a regular file (IsRegularFile) can.
+  void Rewind();
   // True when no character is left or the next one is a Ctrl-Z.
   bool Eof();
   // Reads one line without its line end. The view stays valid until the next call on this file.
   std::string_view ReadLine();
   // Reads past one line without keeping it, however long it is.
   void SkipLine();
-  // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without looking for
-  // lines: the first pass of a run that reads its input twice.
-  void SkipToEnd();
+  // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without splitting it
+  // into lines: the first pass of a run that reads its input twice. Returns true, and stops
+  // reading, at the first line that starts with `lineStart` (not empty); false at the end.
+  bool SkipToEnd(std::string_view lineStart);
   void Close();
   // Closes without raising; used on the way out of a failed run.
   void CloseQuietly() noexcept;
@@ -102,8 +105,9 @@ class InTextFile {
 
   std::string path_;
   int fd_ = -1;
-  bool inMemory_ = false;    // reading memory_ instead of a file
-  std::string_view memory_;  // the bytes not yet read, when inMemory_
+  bool inMemory_ = false;         // reading memory_ instead of a file
+  std::string_view memory_;       // the bytes not yet read, when inMemory_
+  std::string_view memoryStart_;  // all of them
   dev_t device_ = 0;
   ino_t inode_ = 0;
   bool regular_ = false;
@@ -116,8 +120,15 @@ class InTextFile {
   detail::LineBuffer longLine_;       // a line that does not fit in the buffer
 };
 
+// The output name that stands for the process's standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
 class OutTextFile {
  public:
+  static constexpr std::size_t kWriteBufferSize = 256 * 1024;
+  // The most LineRoom gives; a longer line goes through WriteLine.
+  static constexpr std::size_t kMaxLineRoom = 64 * 1024;
+
   // How a new output file is made while it is written.
   enum class NewFile {
     kUnnamedWhereSupported,  // O_TMPFILE where the file system has it, else a hidden name
@@ -134,13 +145,15 @@ class OutTextFile {
   bool IsOpen() const { return fd_ >= 0; }
 
   // Opens the assigned file for writing, to be created or, if it exists, replaced by what is
-  // written. Permission to replace an existing file is checked here, before anything is written:
-  // a read-only output fails with 5 as if it were opened for writing.
+  // written; kStandardOutput writes to the process's standard output as it stands. Permission to
+  // replace an existing file is checked here, before anything is written: a read-only output fails
+  // with 5 as if it were opened for writing.
   void Rewrite();
   // Writes the line and CR LF.
   void WriteLine(std::string_view line);
-  // Room for a line of up to `size` bytes (at most 64 KiB) at the end of the write buffer, so that
-  // a line is written where it will stay; CommitLine(n) then ends its first n bytes with CR LF.
+  // Room for a line of up to `size` bytes (at most kMaxLineRoom; more raises std::length_error)
+  // at the end of the write buffer, so that a line is written where it will stay; CommitLine(n),
+  // n <= size, then ends its first n bytes with CR LF.
   char* LineRoom(std::size_t size);
   void CommitLine(std::size_t size);
   // Flushes the buffer, closes the file and puts the new content in place of the assigned name.

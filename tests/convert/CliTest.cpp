@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliRunner.h"
+#include "ConversionKinds.h"
 
 namespace wayferry {
 namespace {
@@ -27,7 +28,14 @@ TEST(Cli, ConvertsEachInputAndPrintsItsOutput) {
       RunCli({"convert", "upt2txt", "waypoints.upt", "missing.upt", "track.log"}, dir);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "waypoints.TXT\ntrack.TXT\n");
-  EXPECT_EQ(result.err, "wayferry-cli: missing.upt: File not found.\n");
+  // What the text cannot hold is said, as a warning that leaves the exit status alone.
+  const std::string warning =
+      " south, west, or at 100 degrees of longitude and beyond, which the coordinate text "
+      "holds as north and east below 100 degrees\n";
+  EXPECT_EQ(result.err, "wayferry-cli: waypoints.upt: warning: 3 points lie" + warning +
+                            "wayferry-cli: missing.upt: File not found.\n"
+                            "wayferry-cli: track.log: warning: 1 point lies" +
+                            warning);
   EXPECT_EQ(ReadFile(dir / "waypoints.TXT"), ReadFile(DataPath("waypoints.expected.TXT")));
   // Kind upt2txt on a track log: the same line conversion as log2txt.
   EXPECT_EQ(ReadFile(dir / "track.TXT"), ReadFile(DataPath("track.expected.TXT")));
@@ -36,7 +44,8 @@ TEST(Cli, ConvertsEachInputAndPrintsItsOutput) {
       RunCli({"convert", "rte2txt", dir / "waypoints.upt", "-o", "routes out.txt"}, dir);
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.out, "routes out.txt\n");
-  EXPECT_TRUE(all.err.empty());
+  EXPECT_EQ(all.err,
+            "wayferry-cli: " + dir / "waypoints.upt" + ": warning: 3 points lie" + warning);
   EXPECT_TRUE(test::Exists(dir / "routes out.txt"));
 }
 
@@ -64,30 +73,117 @@ TEST(Cli, LetterAndDateFixTheGeneratedNames) {
   EXPECT_TRUE(letter >= 'A' && letter <= 'Z') << upt;
 }
 
+// A failure names the file it concerns (the output when writing it failed), the input line that
+// could not be converted, and, for a bare error number, what it means.
 TEST(Cli, FailuresCarryTheErrorBoxMessage) {
   TempDir dir;
   WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n32x327.360000 351220.700000\r\n");
+  WriteFile(dir / "self.TXT", "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226\r\n");
   const std::string before = ReadFile(dir / "trip.TXT").value();
+  const std::string selfBefore = ReadFile(dir / "self.TXT").value();
   struct Row {
     std::vector<std::string> args;
     std::string err;
   };
   const Row rows[] = {
-      {{"convert", "upt2txt", "trip.TXT"}, "wayferry-cli: trip.TXT: I/O error 32.\n"},
-      {{"convert", "log2txt", "trip.TXT", "-o", "/dev/full"},
-       "wayferry-cli: trip.TXT: I/O error 28.\n"},
+      {{"convert", "log2txt", "self.TXT"},
+       "wayferry-cli: self.TXT: I/O error 32. The output is the input itself.\n"},
+      {{"convert", "log2txt", "self.TXT", "-o", "/dev/full"},
+       "wayferry-cli: /dev/full: I/O error 28. No space left on device.\n"},
       {{"convert", "log2txt", "no/such/trip.log"},
        "wayferry-cli: no/such/trip.log: Invalid filename.\n"},
+      {{"convert", "log2txt", "self.TXT", "-o", "/nonexistent/x.TXT"},
+       "wayferry-cli: /nonexistent/x.TXT: Invalid filename.\n"},
       {{"convert", "txt2rte", "trip.TXT"},
-       "wayferry-cli: trip.TXT: '32x3' is not a valid integer value.\n"},
+       "wayferry-cli: trip.TXT: line 2: '32x3' is not a valid integer value.\n"},
   };
   for (const auto& row : rows) {
-    const auto result = RunCli(row.args, dir);
-    EXPECT_EQ(result.status, 1) << row.args[1];
+    const auto result = RunCli(row.args, dir, {.standardInput = "320327.360000 351220.700000"});
+    EXPECT_EQ(result.status, 1) << row.args[2];
     EXPECT_EQ(result.err, row.err);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadFile(dir / "trip.TXT"), before) << "input changed by " << row.args[1];
+    EXPECT_EQ(ReadFile(dir / "self.TXT"), selfBefore) << "input changed by " << row.args[1];
   }
+}
+
+// Every command answers --help and -h with its help on standard output, and nothing else.
+TEST(Cli, EveryCommandHasItsHelp) {
+  TempDir dir;
+  for (const std::string command : {"convert", "utm", "latlon", "palgrid"}) {
+    for (const std::string option : {"--help", "-h"}) {
+      const auto result = RunCli({command, option}, dir);
+      EXPECT_EQ(result.status, 0) << command << option;
+      EXPECT_NE(result.out.find("wayferry-cli " + command), std::string::npos) << command << option;
+      EXPECT_EQ(result.err, "") << command << option;
+    }
+  }
+  // Its help lists every kind of the table, with what it reads and writes.
+  const auto convert = RunCli({"convert", "--help"}, dir);
+  for (const ConversionKind kind : AllKinds()) {
+    const std::string row = std::string(kind.Word()) + "   " + std::string(kind.Row().from);
+    EXPECT_NE(convert.out.find(row), std::string::npos) << kind.Word();
+  }
+}
+
+// The command line as a Unix tool: "-" reads standard input and writes standard output, and
+// -o names a folder for the outputs of several inputs.
+TEST(Cli, StandardStreamsAndOutputFolders) {
+  TempDir dir;
+  const std::string waypoints = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n";
+  const auto piped = RunCli({"convert", "upt2txt", "-"}, dir, {.standardInput = waypoints});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "320327.360000 351220.700000\r\n");
+  EXPECT_EQ(piped.err, "");
+  const auto named =
+      RunCli({"convert", "upt2txt", "-", "-o", "in.TXT"}, dir, {.standardInput = waypoints});
+  EXPECT_EQ(named.out, "in.TXT\n");
+  EXPECT_EQ(ReadFile(dir / "in.TXT"), "320327.360000 351220.700000\r\n");
+  const auto twice = RunCli({"convert", "txt2upt", "-"}, dir, {.standardInput = "1 2\r\n"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err,
+            "wayferry-cli: -: txt2upt reads its input twice, which standard input "
+            "cannot give: give it a file\n");
+
+  std::filesystem::create_directories(dir.Path() / "a");
+  std::filesystem::create_directories(dir.Path() / "b");
+  std::filesystem::create_directories(dir.Path() / "out");
+  WriteFile(dir / "a/trip.upt", waypoints);
+  WriteFile(dir / "b/day.upt", waypoints);
+  const auto folder = RunCli({"convert", "upt2txt", "a/trip.upt", "b/day.upt", "-o", "out"}, dir);
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(folder.out, "out/trip.TXT\nout/day.TXT\n");
+  EXPECT_EQ(ReadFile(dir / "out/trip.TXT"), "320327.360000 351220.700000\r\n");
+  const auto one = RunCli({"convert", "upt2txt", "a/trip.upt", "-o", "out/"}, dir);
+  EXPECT_EQ(one.out, "out/trip.TXT\n");
+}
+
+// Check fix for a command line whose inputs overwrote each other's output: the output a command
+// wrote is never replaced by a later input of the same command, which fails, and the rest go on.
+TEST(Cli, OneCommandNeverReplacesItsOwnOutput) {
+  TempDir dir;
+  const std::string waypoints = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n";
+  WriteFile(dir / "trip.upt", waypoints);
+  WriteFile(dir / "trip.rte", "$PMGNWPL,3204.025,N,03513.000,E,0000,M,A0001,,a*24\r\n");
+  WriteFile(dir / "day.upt", waypoints);
+  std::filesystem::create_directories(dir.Path() / "out");
+  std::filesystem::create_directories(dir.Path() / "again");
+  WriteFile(dir / "again/trip.upt", "$PMGNWPL,0000.000,N,00000.000,E,0000,M,Z,,a*00\r\n");
+  const auto result = RunCli(
+      {"convert", "upt2txt", "trip.upt", "trip.rte", "day.upt", "again/trip.upt", "-o", "out"},
+      dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "out/trip.TXT\nout/day.TXT\n");
+  EXPECT_EQ(result.err,
+            "wayferry-cli: trip.rte: out/trip.TXT was written from trip.upt in this batch; "
+            "trip.rte does not replace it: convert it on its own, with -o OUTPUT.\n"
+            "wayferry-cli: again/trip.upt: out/trip.TXT was written from trip.upt in this batch; "
+            "again/trip.upt does not replace it: convert it on its own, with -o OUTPUT.\n");
+  EXPECT_EQ(ReadFile(dir / "out/trip.TXT"), "320327.360000 351220.700000\r\n");
+  // Standard output takes every output in turn.
+  const auto streamed = RunCli({"convert", "upt2txt", "trip.upt", "day.upt", "-o", "-"}, dir);
+  EXPECT_EQ(streamed.status, 0) << streamed.err;
+  EXPECT_EQ(streamed.out, "320327.360000 351220.700000\r\n320327.360000 351220.700000\r\n");
 }
 
 TEST(Cli, UsageErrorsExitWithTwo) {
@@ -97,7 +193,7 @@ TEST(Cli, UsageErrorsExitWithTwo) {
       {},
       {"frobnicate"},
       {"convert"},
-      {"convert", "upt2gpx", "a.upt"},
+      {"convert", "upt2kml", "a.upt"},
       {"convert", "upt2txt"},
       {"convert", "upt2txt", "a.upt", "a.upt", "-o", "x.TXT"},
       {"convert", "upt2txt", "a.upt", "-o"},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
+#include <set>
 
 #include "Errors.h"
 #include "TestSupport.h"
@@ -45,7 +47,7 @@ TEST(OutputName, ReplacesAThreeLetterExtensionOfTheFileName) {
   }
 }
 
-TEST(KindInfo, FilterAndOutputOfEachKind) {
+TEST(KindTable, FilterAndOutputOfEachKind) {
   struct Row {
     ConversionKind kind;
     std::string_view description, pattern, extension;
@@ -59,12 +61,55 @@ TEST(KindInfo, FilterAndOutputOfEachKind) {
       {ConversionKind::kTracksToText, "Track files (*.log)", "*.LOG", ".TXT", false},
   };
   for (const auto& row : rows) {
-    const ConversionKindInfo& info = KindInfo(row.kind);
-    EXPECT_EQ(info.filterDescription, row.description);
-    EXPECT_EQ(info.filterPattern, row.pattern);
-    EXPECT_EQ(info.outputExtension, row.extension);
-    EXPECT_EQ(info.readsInputTwice, row.twoPasses);
+    const KeyRow& key = KeyOf(row.kind);
+    EXPECT_EQ(key.filterDescription, row.description);
+    EXPECT_EQ(key.filterPattern, row.pattern);
+    EXPECT_EQ(row.kind.Row().outputExtension, row.extension);
+    EXPECT_EQ(row.kind.Row().readsInputTwice, row.twoPasses);
   }
+}
+
+// What the table's rows must agree on: every word once, every kind on a key of the keypad, every
+// key running a kind, shortcuts and areas once each, and a key of several kinds telling them
+// apart by extension.
+TEST(KindTable, RowsAgree) {
+  std::set<std::string_view> words, areas;
+  std::set<int> shortcuts;
+  for (const ConversionKind kind : AllKinds()) {
+    EXPECT_TRUE(words.insert(kind.Word()).second) << kind.Word();
+    ASSERT_NE(KeyOf(kind.Row().key), nullptr) << kind.Word();
+    EXPECT_EQ(ConversionKind::Named(kind.Word()), kind);
+    EXPECT_NE(kind.Row().lines, nullptr) << kind.Word();
+  }
+  for (const KeyRow& key : ConversionKeys()) {
+    EXPECT_TRUE(areas.insert(key.area).second) << key.area;
+    EXPECT_TRUE(shortcuts.insert(key.shortcut).second) << key.area;
+    std::set<std::string_view> extensions;
+    int kinds = 0;
+    for (const ConversionKind kind : AllKinds()) {
+      if (kind.Row().key != key.area) continue;
+      ++kinds;
+      extensions.insert(kind.Row().extension);
+    }
+    EXPECT_GE(kinds, 1) << key.area;
+    if (kinds > 1) {
+      EXPECT_EQ(extensions.size(), static_cast<std::size_t>(kinds)) << key.area;
+    }
+  }
+  EXPECT_FALSE(ConversionKind::Named("txt2txt"));
+}
+
+// Which kind a dropped or named file gets: on a key, the key's; on the body, its extension's.
+TEST(KindTable, KindsOfFiles) {
+  EXPECT_EQ(KindOfFile("/gps/trip.upt"), ConversionKind::kWaypointsToText);
+  EXPECT_EQ(KindOfFile("/gps/TRIP.RTE"), ConversionKind::kRoutesToText);
+  EXPECT_EQ(KindOfFile("day1.Log"), ConversionKind::kTracksToText);
+  EXPECT_EQ(KindOfFile("/gps/notes.txt"), std::nullopt);
+  EXPECT_EQ(KindOfFile("/gps.upt/trip"), std::nullopt);
+  EXPECT_EQ(KindOnKey("Image5", "/gps/points.dat"), ConversionKind::kTextToRoutes);
+  EXPECT_EQ(KindOnKey("Image2", "/gps/trip.log"), ConversionKind::kWaypointsToText);
+  EXPECT_EQ(KindOnKey("Image9", "/gps/trip.upt"), std::nullopt);
+  EXPECT_EQ(FileExtension("/a.b/Trip.2005.GPX"), "gpx");
 }
 
 // The receiver files convert to coordinate text byte for byte: well-formed and malformed
@@ -214,15 +259,20 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
   EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "trip.upt", "/dev/full")),
             "I/O error 28.");
 
-  // The input chosen is the output's own file: refused before anything is written.
+  // The input chosen is the output's own file (a receiver file named .TXT, or a link to the
+  // output): refused before anything is written.
+  WriteFile(dir / "self.TXT", waypoint);
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "self.TXT")), "I/O error 32.");
+  EXPECT_EQ(ReadFile(dir / "self.TXT"), waypoint);
+  std::filesystem::create_symlink(dir / "self.TXT", dir / "alias.upt");
+  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "alias.upt", dir / "self.TXT")),
+            "I/O error 32.");
+  EXPECT_EQ(ReadFile(dir / "self.TXT"), waypoint);
   const auto before = ReadFile(dir / "trip.TXT");
-  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "trip.TXT")), "I/O error 32.");
-  EXPECT_EQ(ReadFile(dir / "trip.TXT"), before);
-  std::filesystem::create_symlink(dir / "trip.TXT", dir / "alias.upt");
-  EXPECT_EQ(FailureOf(convert(ConversionKind::kWaypointsToText, "alias.upt", dir / "trip.TXT")),
-            "I/O error 32.");
-  EXPECT_EQ(FailureOf(convert(ConversionKind::kTextToWaypoints, "trip.TXT", dir / "alias.upt")),
-            "I/O error 32.");
+  std::filesystem::create_symlink(dir / "trip.TXT", dir / "text-alias.upt");
+  EXPECT_EQ(
+      FailureOf(convert(ConversionKind::kTextToWaypoints, "trip.TXT", dir / "text-alias.upt")),
+      "I/O error 32.");
   EXPECT_EQ(ReadFile(dir / "trip.TXT"), before);
 
   // A read-only output file is not replaced.
@@ -250,7 +300,7 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
 TEST(ConversionRun, FailuresNameTheirFileAndLine) {
   TempDir dir;
   WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n\r\n32x327.360000 1\r\n");
-  WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n");
+  WriteFile(dir / "trip.TXT", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
   struct Row {
     ConversionKind kind;
     std::string input;
@@ -280,6 +330,133 @@ TEST(ConversionRun, FailuresNameTheirFileAndLine) {
     EXPECT_EQ(report.file, row.file) << row.input;
     EXPECT_EQ(report.line, row.line) << row.input;
   }
+}
+
+// Check fix for files of the wrong kind converted into garbage with success: a text-to-receiver run
+// refuses a receiver file, a receiver-to-text run a file whose first line of more than blanks holds
+// no receiver sentence, each before anything is written (an output written in place included), and
+// naming the conversion to use instead.
+TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
+  const std::string waypoints = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n";
+  const std::string text = "320327.360000 351220.700000\r\n";
+  struct Row {
+    const char* name;
+    ConversionKind kind;
+    std::string file, content;
+    std::string message;  // its start; empty when the run converts
+  };
+  const std::string noReceiverFile = "this is no receiver file: its first line holds no $PMGN";
+  const Row rows[] = {
+      {"waypoint file to text to waypoints", ConversionKind::kTextToWaypoints, "trip.upt",
+       waypoints,
+       "this is a receiver file ($PMGN sentences), not coordinate text: convert it "
+       "with upt2txt: the key WPT>TXT"},
+      {"track log to text to route", ConversionKind::kTextToRoutes, "day.LOG",
+       "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B\r\n",
+       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with log2txt: "
+       "the key LOG>TXT"},
+      {"receiver sentences after text, named .txt", ConversionKind::kTextToRoutes, "mixed.txt",
+       text + text + waypoints,
+       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with upt2txt, "
+       "rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT"},
+      {"a sentence at the start of a line only", ConversionKind::kTextToWaypoints, "ok.txt",
+       text + "3203 $PMGN" + text, ""},
+      {"coordinate text to waypoints to text", ConversionKind::kWaypointsToText, "trip.txt", text,
+       noReceiverFile},
+      {"coordinate text to tracks to text", ConversionKind::kTracksToText, "trip.log", text,
+       noReceiverFile},
+      {"blank lines, then text", ConversionKind::kRoutesToText, "trip.rte",
+       "\r\n \t\r\n\x01\r\n" + text, noReceiverFile},
+      {"blank lines, then sentences", ConversionKind::kWaypointsToText, "blank.upt",
+       "\r\n  \r\n" + waypoints, ""},
+      {"empty file", ConversionKind::kTracksToText, "empty.log", "", ""},
+      {"XML", ConversionKind::kTracksToText, "trip.gpx.log", "<?xml version=\"1.0\"?>\n<gpx>\n",
+       noReceiverFile},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    WriteFile(dir / row.file, row.content);
+    // An output written in place (a link) shows that it is refused before the output opens.
+    const std::string output = OutputName(dir / row.file, row.kind.Row().outputExtension);
+    WriteFile(dir / "old", "old output\r\n");
+    std::filesystem::create_symlink(dir / "old", output);
+    RunHarness harness;
+    const std::string failure = FailureOf([&] { harness.Convert(row.kind, dir / row.file); });
+    if (row.message.empty()) {
+      EXPECT_EQ(failure, "") << row.name;
+      EXPECT_NE(ReadFile(dir / "old"), "old output\r\n") << row.name;
+      continue;
+    }
+    EXPECT_TRUE(failure.starts_with(row.message)) << row.name << ": " << failure;
+    EXPECT_EQ(ReadFile(dir / "old"), "old output\r\n") << row.name;
+    EXPECT_EQ(ReadFile(dir / row.file), row.content) << row.name;
+    EXPECT_TRUE(harness.listBox2.lines.empty()) << row.name;
+  }
+}
+
+// The coordinate text of a pipe is refused too, before its first output line: the lines read to
+// decide are converted from memory when the file is a receiver file.
+TEST(ConversionRun, DecidesTheKindOfAPipeBeforeWriting) {
+  for (const bool receiverFile : {true, false}) {
+    TempDir dir;
+    const std::string content = receiverFile
+                                    ? "\r\n$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n"
+                                    : "\r\n320327.360000 351220.700000\r\n";
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_EQ(::write(pipe[1], content.data(), content.size()),
+              static_cast<ssize_t>(content.size()));
+    ::close(pipe[1]);
+    WriteFile(dir / "old.TXT", "old\r\n");
+    RunHarness harness;
+    const std::string failure = FailureOf([&] {
+      harness.Convert(ConversionKind::kWaypointsToText, "/proc/self/fd/" + std::to_string(pipe[0]),
+                      dir / "old.TXT");
+    });
+    ::close(pipe[0]);
+    if (receiverFile) {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(ReadFile(dir / "old.TXT"), "0.000000 0.000000\r\n320327.360000 351220.700000\r\n");
+      EXPECT_EQ(harness.listBox1.lines.size(), 2u);
+    } else {
+      EXPECT_TRUE(failure.starts_with("this is no receiver file")) << failure;
+      EXPECT_EQ(ReadFile(dir / "old.TXT"), "old\r\n");
+    }
+  }
+}
+
+// Check fix for a batch whose outputs overwrote each other ("trip.upt trip.rte trip.log" left one
+// trip.TXT, the track's): an output the batch wrote is not replaced by a later input; that input
+// fails, naming both, and the others go on. The same file under another name counts as the same.
+TEST(ConversionRun, ABatchNeverReplacesItsOwnOutput) {
+  TempDir dir;
+  WriteFile(dir / "trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
+  WriteFile(dir / "trip.rte", "$PMGNWPL,3204.025,N,03513.000,E,0000,M,A0001,,a*24\r\n");
+  WriteFile(dir / "other.log",
+            "$PMGNTRK,3203.470,N,03512.360,E,00103,M,101550.00,A,,151226*6B\r\n");
+  std::filesystem::create_symlink(dir / "trip.TXT", dir / "link.TXT");
+  RunHarness harness;
+  OutputLedger ledger("convert it on its own");
+  harness.run.Run(ConversionKind::kWaypointsToText, dir / "trip.upt", std::nullopt, &ledger);
+  EXPECT_EQ(FailureOf([&] {
+              harness.run.Run(ConversionKind::kRoutesToText, dir / "trip.rte", std::nullopt,
+                              &ledger);
+            }),
+            dir / "trip.TXT" + " was written from " + dir / "trip.upt" + " in this batch; " +
+                dir / "trip.rte" + " does not replace it: convert it on its own.");
+  EXPECT_EQ(FailureOf([&] {
+              harness.run.Run(ConversionKind::kTracksToText, dir / "other.log", dir / "link.TXT",
+                              &ledger);
+            }).substr(0, 40),
+            (dir / "link.TXT" + " was written from ").substr(0, 40));
+  harness.run.Run(ConversionKind::kTracksToText, dir / "other.log", std::nullopt, &ledger);
+  EXPECT_EQ(ReadFile(dir / "trip.TXT"), "320327.360000 351220.700000\r\n");
+  EXPECT_TRUE(Exists(dir / "other.TXT"));
+  // Outside a batch an output is replaced, as ever; so are streams within one.
+  harness.run.Run(ConversionKind::kRoutesToText, dir / "trip.rte");
+  EXPECT_EQ(ReadFile(dir / "trip.TXT"), "32041.500000 35130.000000\r\n");
+  harness.run.Run(ConversionKind::kRoutesToText, dir / "trip.rte", "/dev/null", &ledger);
+  harness.run.Run(ConversionKind::kWaypointsToText, dir / "trip.upt", "/dev/null", &ledger);
 }
 
 // A failing run closes what it opened and leaves no output behind; the next run may open the same

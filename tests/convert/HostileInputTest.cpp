@@ -51,11 +51,13 @@ std::uint64_t FileDigest(const std::string& path) {
   return hash;
 }
 
-// A message of the conversion run's table, as the command-line converter reports it.
+// A message of the conversion run's table, or its refusal of a file of the wrong kind, as the
+// command-line converter reports it: the input named, the line where a line failed.
 bool IsTableMessage(const std::string& err, const std::string& input) {
   static const std::regex message(
-      "(File not found|Invalid filename|Too many open files|File access denied|I/O error [0-9]+"
-      "|'.*' is not a valid integer value)\\.\n",
+      "(line [0-9]+: )?(File not found|Invalid filename|Too many open files|File access denied"
+      "|I/O error [0-9]+|'.*' is not a valid integer value|this is no receiver file: .*"
+      "|this is a receiver file .*)\\.\n",
       std::regex::extended);
   const std::string head = "wayferry-cli: " + input + ": ";
   return err.starts_with(head) && std::regex_match(err.substr(head.size()), message);
@@ -209,7 +211,8 @@ TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
   WriteFile(dir / "trip.TXT", text);
   WriteFile(dir / "trip.log", track);
   std::filesystem::create_directory(dir.Path() / "folder.upt");
-  std::filesystem::create_symlink("trip.TXT", dir / "trip.upt");  // its output is its own target
+  WriteFile(dir / "self.TXT", track);
+  std::filesystem::create_symlink("self.TXT", dir / "self.upt");  // its output is its own target
   ASSERT_EQ(::mkfifo((dir / "idle.log").c_str(), 0666), 0);       // a FIFO nobody writes to
   std::filesystem::create_directory(dir.Path() / "locked");
   WriteFile(dir / "locked.TXT", "keep me\r\n");
@@ -220,25 +223,36 @@ TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
 
   struct Row {
     std::vector<std::string> args;
-    std::string err;      // the standard error expected; empty on success
+    std::string err;      // the file concerned and the message expected; empty on success
     std::string output;   // the file the run must (or, failing, must not) write
     std::string written;  // its content on success
     bool unprivileged = false;
   };
+  const std::string twice =
+      "I/O error 29. This conversion reads its input twice, which a pipe or a device cannot "
+      "give: give it a file.";
   const std::vector<Row> rows = {
-      {{"upt2txt", "folder.upt"}, "File access denied.", "folder.TXT", ""},
-      {{"txt2upt", "folder.upt"}, "File access denied.", "folder.UPT", ""},
-      {{"upt2txt", "trip.upt"}, "I/O error 32.", "", ""},
+      {{"upt2txt", "folder.upt"}, "folder.upt: File access denied.", "folder.TXT", ""},
+      {{"txt2upt", "folder.upt"}, "folder.upt: File access denied.", "folder.UPT", ""},
+      // The output fails to open: it is the file concerned.
+      {{"upt2txt", "self.upt"}, "self.TXT: I/O error 32. The output is the input itself.", "", ""},
       // A FIFO without a writer reads as empty; the two-pass kinds cannot read it twice.
       {{"log2txt", "idle.log"}, "", "idle.TXT", ""},
-      {{"txt2rte", "idle.log"}, "I/O error 29.", "idle.RTE", ""},
+      {{"txt2rte", "idle.log"}, "idle.log: " + twice, "idle.RTE", ""},
       {{"log2txt", "trip.log", "-o", "locked/trip.TXT"},
-       "File access denied.",
+       "locked/trip.TXT: File access denied.",
        "locked/trip.TXT",
        "",
        true},
-      {{"log2txt", "trip.log", "-o", "locked.TXT"}, "File access denied.", "", "", true},
-      {{"txt2upt", "trip.TXT", "-o", "/dev/full"}, "I/O error 28.", "", ""},
+      {{"log2txt", "trip.log", "-o", "locked.TXT"},
+       "locked.TXT: File access denied.",
+       "",
+       "",
+       true},
+      {{"txt2upt", "trip.TXT", "-o", "/dev/full"},
+       "/dev/full: I/O error 28. No space left on device.",
+       "",
+       ""},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = {"convert"};
@@ -251,7 +265,7 @@ TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
       EXPECT_EQ(ReadFile(dir / row.output), row.written);
     } else {
       EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, "wayferry-cli: " + row.args[1] + ": " + row.err + "\n");
+      EXPECT_EQ(result.err, "wayferry-cli: " + row.err + "\n");
       if (!row.output.empty()) {
         EXPECT_FALSE(Exists(dir / row.output)) << row.output;
       }
@@ -276,7 +290,7 @@ TEST(HostileInput, SpecialFilesAndUnwritableOutputs) {
       EXPECT_EQ(result.status, 0) << result.err;
       EXPECT_EQ(ReadFile(dir / "piped"), "320327.360000 351220.700000\r\n");
     } else {
-      EXPECT_EQ(result.err, "wayferry-cli: " + input + ": I/O error 29.\n");
+      EXPECT_EQ(result.err, "wayferry-cli: " + input + ": " + twice + "\n");
       EXPECT_FALSE(Exists(dir / "piped"));
     }
     std::filesystem::remove(dir / "piped");
@@ -290,7 +304,7 @@ TEST(HostileInput, MessagesCarryNoControlCharactersToTheTerminal) {
   TempDir dir;
   WriteFile(dir / "bad.txt", "3\x1b]0;\x07 351220.700000\r\n");
   const CliResult bad = RunCli({"convert", "txt2rte", "bad.txt"}, dir);
-  EXPECT_EQ(bad.err, "wayferry-cli: bad.txt: '3\\x1B]0' is not a valid integer value.\n");
+  EXPECT_EQ(bad.err, "wayferry-cli: bad.txt: line 1: '3\\x1B]0' is not a valid integer value.\n");
   const CliResult missing = RunCli({"convert", "upt2txt", "a\nb\x1b[31m.upt"}, dir);
   EXPECT_EQ(missing.err, "wayferry-cli: a\\x0Ab\\x1B[31m.upt: File not found.\n");
 }

@@ -92,6 +92,7 @@ struct FailingCase {
   std::vector<std::string> args;  // after "convert"; the same paths for the in-process run
   ConversionKind kind;
   std::string message;
+  std::string cliError;       // what the command line says on standard error
   bool unprivileged = false;  // the failure needs a user whom permissions bind
 };
 
@@ -107,7 +108,8 @@ TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
        },
        {"txt2rte", "trip.txt"},
        ConversionKind::kTextToRoutes,
-       "'32x4' is not a valid integer value."},
+       "'32x4' is not a valid integer value.",
+       "wayferry-cli: trip.txt: line 2: '32x4' is not a valid integer value.\n"},
       {"waypoint conversion over an existing output it may not replace",
        [](const TempDir& dir) {
          WriteFile(dir / "trip.txt", "320327.360000 351220.700000\r\n");
@@ -117,17 +119,44 @@ TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
        {"txt2upt", "trip.txt"},
        ConversionKind::kTextToWaypoints,
        "File access denied.",
+       "wayferry-cli: trip.UPT: File access denied.\n",
        true},
       {"missing input beside an existing output",
        [](const TempDir& dir) { WriteFile(dir / "gone.TXT", "kept\r\n"); },
        {"upt2txt", "gone.upt"},
        ConversionKind::kWaypointsToText,
-       "File not found."},
+       "File not found.",
+       "wayferry-cli: gone.upt: File not found.\n"},
       {"input given as its own output",
-       [](const TempDir& dir) { WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n"); },
+       [](const TempDir& dir) {
+         WriteFile(dir / "trip.TXT", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
+       },
        {"upt2txt", "trip.TXT"},
        ConversionKind::kWaypointsToText,
-       "I/O error 32."},
+       "I/O error 32.",
+       "wayferry-cli: trip.TXT: I/O error 32. The output is the input itself.\n"},
+      {"coordinate text given to a receiver kind, over an old output",
+       [](const TempDir& dir) {
+         WriteFile(dir / "trip.log", "320327.360000 351220.700000\r\n");
+         WriteFile(dir / "trip.TXT", "kept\r\n");
+       },
+       {"log2txt", "trip.log"},
+       ConversionKind::kTracksToText,
+       "this is no receiver file: its first line holds no $PMGN sentence; to make receiver "
+       "files of coordinate text, use txt2upt or txt2rte: the keys TXT>WPT or TXT>RTE.",
+       "wayferry-cli: trip.log: this is no receiver file: its first line holds no $PMGN "
+       "sentence; to make receiver files of coordinate text, use txt2upt or txt2rte: the keys "
+       "TXT>WPT or TXT>RTE.\n"},
+      {"receiver file given to a text kind",
+       [](const TempDir& dir) {
+         WriteFile(dir / "trip.txt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
+       },
+       {"txt2rte", "trip.txt"},
+       ConversionKind::kTextToRoutes,
+       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with upt2txt, "
+       "rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT.",
+       "wayferry-cli: trip.txt: this is a receiver file ($PMGN sentences), not coordinate text: "
+       "convert it with upt2txt, rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT.\n"},
   };
   for (const auto& item : cases) {
     for (const bool throughCli : {true, false}) {
@@ -141,7 +170,7 @@ TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
         args.insert(args.end(), item.args.begin(), item.args.end());
         const CliResult result = RunCli(args, dir, CliOptions{.unprivileged = item.unprivileged});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "wayferry-cli: " + item.args[1] + ": " + item.message + "\n");
+        EXPECT_EQ(result.err, item.cliError);
       } else {
         EXPECT_EQ(RunFailure(item.kind, dir / item.args[1]), item.message);
       }
@@ -166,7 +195,9 @@ TEST(OutputReplacement, AFullDiskLeavesThePreviousOutput) {
   const Listing before = ListFolder(small.Path());
   const CliResult result =
       RunCli({"convert", "log2txt", "trip.log", "-o", small / "trip.TXT"}, dir);
-  EXPECT_EQ(result.err, "wayferry-cli: trip.log: I/O error 28.\n");
+  // The output is the file concerned, and the bare number comes with the system's words.
+  EXPECT_EQ(result.err,
+            "wayferry-cli: " + small / "trip.TXT" + ": I/O error 28. No space left on device.\n");
   EXPECT_EQ(ListFolder(small.Path()), before);
   EXPECT_EQ(RunFailure(ConversionKind::kTracksToText, dir / "trip.log", small / "trip.TXT"),
             "I/O error 28.");
@@ -237,12 +268,16 @@ TEST(OutputReplacement, LinksAndDevicesAreWrittenInPlace) {
     EXPECT_EQ(ReadFile(dir / "hard.TXT"), text);
     EXPECT_EQ(std::filesystem::hard_link_count(dir / "hard.TXT"), 2u);
     if (throughCli) {
-      // Standard output as a pipe, as in "wayferry-cli ... -o /dev/stdout | less".
-      const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +
-                                  WAYFERRY_CLI +
-                                  "' convert upt2txt trip.upt -o /dev/stdout | cat > piped";
-      EXPECT_EQ(std::system(command.c_str()), 0);
-      EXPECT_EQ(ReadFile(dir / "piped"), text + "/dev/stdout\n");
+      // Check fix for the output's path line ending up inside the data written to standard
+      // output ("wayferry-cli ... -o /dev/stdout | less"): a pipe gets the converted bytes alone,
+      // whichever name standard output is given by.
+      for (const std::string name : {"/dev/stdout", "-", "/dev/fd/1"}) {
+        const std::string command = std::string("cd '") + dir.Path().string() + "' && '" +
+                                    WAYFERRY_CLI + "' convert upt2txt trip.upt -o " + name +
+                                    " | cat > piped";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(ReadFile(dir / "piped"), text) << name;
+      }
       EXPECT_EQ(RunCli({"convert", "upt2txt", "trip.upt", "-o", "/dev/null"}, dir).status, 0);
     }
   }

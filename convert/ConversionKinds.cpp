@@ -1,0 +1,47 @@
+#include "ConversionKinds.h"
+
+#include <algorithm>
+#include <string>
+
+namespace wayferry {
+
+const KeyRow* KeyOf(std::string_view area) {
+  for (const KeyRow& key : ConversionKeys()) {
+    if (key.area == area) return &key;
+  }
+  return nullptr;
+}
+
+std::string FileExtension(std::string_view path) {
+  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return extension;
+}
+
+std::optional<ConversionKind> KindOnKey(std::string_view area, std::string_view path) {
+  std::optional<ConversionKind> only;
+  int count = 0;
+  const std::string extension = FileExtension(path);
+  for (const ConversionKind kind : AllKinds()) {
+    if (kind.Row().key != area) continue;
+    ++count;
+    only = kind;
+    if (!kind.Row().extension.empty() && kind.Row().extension == extension) return kind;
+  }
+  if (count == 1) return only;
+  return std::nullopt;
+}
+
+std::optional<ConversionKind> KindOfFile(std::string_view path) {
+  const std::string extension = FileExtension(path);
+  for (const ConversionKind kind : AllKinds()) {
+    if (kind.Row().byExtension && kind.Row().extension == extension) return kind;
+  }
+  return std::nullopt;
+}
+
+}  // namespace wayferry
