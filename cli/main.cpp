@@ -1,4 +1,6 @@
 // wayferry-cli: the command-line front end of Wayferry Utility.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@ namespace {
 
 constexpr std::string_view kHelpIntro =
     R"(wayferry-cli - converts Magellan eXplorist receiver files and TurboCD coordinate text,
-and projects points to and from the UTM and Palestine 1923 grids
+and projects points to and from the UTM, Israeli Transverse Mercator and Palestine 1923 grids
 
 usage: wayferry-cli COMMAND ...
        wayferry-cli --help
@@ -45,12 +47,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "convert") return wayferry::cli::RunConvertCommand(rest, std::cout, std::cerr);
-  if (command == "utm") return wayferry::cli::RunUtmCommand(rest, std::cin, std::cout, std::cerr);
-  if (command == "latlon") {
-    return wayferry::cli::RunLatLonCommand(rest, std::cin, std::cout, std::cerr);
-  }
-  if (command == "palgrid") {
-    return wayferry::cli::RunPalGridCommand(rest, std::cin, std::cout, std::cerr);
+  const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+  using ProjectionCommand =
+      int (*)(std::span<const std::string_view>, std::istream&, std::ostream&, std::ostream&, bool);
+  for (const auto& [name, run] :
+       {std::pair<std::string_view, ProjectionCommand>{"utm", wayferry::cli::RunUtmCommand},
+        {"latlon", wayferry::cli::RunLatLonCommand},
+        {"itm", wayferry::cli::RunItmCommand},
+        {"palgrid", wayferry::cli::RunPalGridCommand}}) {
+    if (command == name) return run(rest, std::cin, std::cout, std::cerr, inputIsTerminal);
   }
   wayferry::cli::PrintMessage(
       std::cerr, "unknown command " + std::string(command) + " (see wayferry-cli --help)");

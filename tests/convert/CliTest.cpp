@@ -170,7 +170,8 @@ TEST(Cli, NoMessageOfAnyCommandSendsAControlCharacter) {
       {"latlon, a NUL in a line",
        {"latlon"},
        std::string("36 1\0 2\n", 8),
-       "wayferry-cli: line 1: expected ZONE NORTHING EASTING, got \"36 1\\x00 2\""},
+       "wayferry-cli: line 1: expected ZONE [north|south] NORTHING EASTING, got \"36 1\\x00 "
+       "2\""},
       {"utm, unknown option",
        {"utm", "--b" + esc},
        "",
