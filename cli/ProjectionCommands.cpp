@@ -525,8 +525,10 @@ int RunProjection(const Command& command, std::span<const std::string_view> args
   std::string result;
   if (const std::string_view problem = Project(mode, options, point, result); !problem.empty()) {
     std::string given;
-    for (const std::string_view word : coordinates)
-      given += (given.empty() ? "" : " ") + std::string(word);
+    for (const std::string_view word : coordinates) {
+      if (!given.empty()) given += ' ';
+      given += word;
+    }
     PrintMessage(err, std::string(problem) + ", got \"" + given + "\"");
     return 1;
   }
