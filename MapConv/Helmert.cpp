@@ -15,8 +15,8 @@
 //   error grows with the rotations (1.4 cm for Palestine 1923 to WGS 84, as PROJ reverses it);
 //   here the matrix is inverted instead (its adjugate over its determinant, in long double), and
 //   DatumShift::Inverse corrects for the dropped height (see Helmert.h).
-// - Bowring's formula is applied twice rather than once: the second pass takes the latitude
-//   error for points near the surface from about 1e-10 to below rounding.
+// - Bowring's formula is applied twice rather than once: one pass is off by up to 1e-11 degrees
+//   of latitude 10 km above the surface (1e-13 at 1 km), two by no more than rounding.
 #include "Helmert.h"
 
 #include <cmath>
@@ -134,8 +134,9 @@ LonLat DatumShift::Inverse(LonLat target) const {
   if (!IsFinite(target)) return NaNPosition();
   GeodeticPoint back = GeodeticOf(source_, helmert_.Inverse(GeocentricOf(target_, target, 0)));
   // Starting from the target height that lowers the source point by the height it landed at
-  // puts it on the source surface to a few micrometres: the two surfaces' normals there differ
-  // by arc-seconds only.
+  // puts it on the source surface: the two surfaces' normals there differ by arc-seconds only,
+  // so what is left of the height is below a micrometre, and Forward of the result gives
+  // `target` back to nanometres.
   const double targetHeight = -back.height;
   back = GeodeticOf(source_, helmert_.Inverse(GeocentricOf(target_, target, targetHeight)));
   return back.position;
