@@ -16,6 +16,10 @@ namespace wayferry {
 // value WGS 84.
 inline constexpr std::int32_t kBessel1841 = 1;
 
+// GRS 1980, the ellipsoid of Israel 1993 and its grid (DatumShifts.h, IsraeliTransverseMercator.h).
+inline constexpr double kGrs80SemiMajorAxis = 6378137.0;       // m
+inline constexpr double kGrs80Flattening = 1 / 298.257222101;  // 1/f as IUGG defined it
+
 // An ellipsoid and the constants derived from its semi-major axis and flattening.
 struct Ellipsoid {
   double a;    // semi-major axis, m

@@ -27,30 +27,12 @@
 #include <limits>
 #include <numbers>
 
+#include "PalestineGridDefinition.h"
+
 namespace wayferry {
 
-namespace {
-
-constexpr double kSemiMajorAxis = 6378300.789;                     // m
-constexpr double kFlattening = 0.0034075497672643507;              // 1 / 293.466
-constexpr long double kOriginLatitude = 0.55386447682762757493L;   // 31d44'02.749" N, radians
-constexpr long double kOriginLongitude = 0.61456674217191861124L;  // 35d12'43.490" E, radians
-constexpr double kFalseEasting = 170251.5549999999;                // m
-constexpr double kFalseNorthing = 1126867.909;                     // m
-
-// The meridian distance of phi (radians), m.
-template <typename Real>
-double MeridianDistance(double e2, Real phi) {
-  const Real e4 = Real(e2) * Real(e2);
-  const Real e6 = e4 * Real(e2);
-  return Real(kSemiMajorAxis) *
-         ((1 - Real(e2) / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
-          (3 * Real(e2) / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-          (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) -
-          (35 * e6 / 3072) * std::sin(6 * phi));
-}
-
-}  // namespace
+// The grid's constants and meridian distance, by their short names.
+using namespace palestine_grid;
 
 template <typename Real>
 GridPoint PalestineGridIn(LonLat position) {

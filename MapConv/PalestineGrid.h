@@ -5,19 +5,9 @@
 // so its input is latitude and longitude on the Palestine 1923 datum.
 #pragma once
 
+#include "Coordinates.h"
+
 namespace wayferry {
-
-// A geographic position, decimal degrees.
-struct LonLat {
-  double longitude;  // east positive; not brought into -180 to 180
-  double latitude;   // north positive, -90 to 90
-};
-
-// A point of the grid, metres, false easting and northing included.
-struct GridPoint {
-  double x;  // easting
-  double y;  // northing
-};
 
 // Projects `position` to the Palestine grid and writes the result to `grid`, x first. The
 // series runs to the 5th power of A = cos(latitude) (longitude - central meridian) in x and
@@ -31,5 +21,17 @@ void LatLonToPalestineGrid(LonLat position, GridPoint& grid);
 // double (the reference the tests compare with).
 template <typename Real>
 GridPoint PalestineGridIn(LonLat position);
+
+// The inverse of LatLonToPalestineGrid: the latitude and longitude on the Palestine 1923 datum
+// of a grid point (x and y in metres, y with the 1126867.909 m false northing). Over the grid's
+// own area, 29 N to 34 N and 1.5 degrees either side of the central meridian,
+// LatLonToPalestineGrid takes the result back to the grid point within a micrometre. An x or y
+// that is NaN or infinite gives NaN longitude and latitude. Keeps no state; safe on any thread.
+LonLat PalestineGridToLatLon(GridPoint grid);
+
+// The Palestine grid's northings with the false northing of the grid as first defined,
+// 126867.909 m (EPSG:28191, "Palestine 1923 / Palestine Grid"), are this much smaller than
+// those above, which follow the Israeli Cassini-Soldner grid (EPSG:28193), m.
+inline constexpr double kPalestineGridNorthingDifference = 1000000.0;
 
 }  // namespace wayferry

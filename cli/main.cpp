@@ -1,4 +1,6 @@
 // wayferry-cli: the command-line front end of Wayferry Utility.
+#include <unistd.h>
+
 #include <iostream>
 #include <span>
 #include <string>
@@ -14,7 +16,7 @@ namespace {
 
 constexpr std::string_view kHelpIntro =
     R"(wayferry-cli - converts Magellan eXplorist receiver files and TurboCD coordinate text,
-and projects points to and from the UTM and Palestine 1923 grids
+and projects points to and from the UTM, Israeli Transverse Mercator and Palestine 1923 grids
 
 usage: wayferry-cli COMMAND ...
        wayferry-cli --help
@@ -29,27 +31,27 @@ int Help(std::ostream& out) {
   return 0;
 }
 
-using CommandFunction = int (*)(std::span<const std::string_view> args, std::istream& in,
-                                std::ostream& out, std::ostream& err);
-
+// A command: its name, what runs it (the words after its name, the standard streams, and whether
+// standard input is a terminal), and its help.
 struct Command {
   std::string_view name;
-  CommandFunction run;
-  std::string_view (*help)();
+  int (*run)(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+             std::ostream& err, bool inputIsTerminal);
+  std::string (*help)();
 };
-
-std::string_view ProjectionHelp() {
-  return wayferry::cli::kProjectionHelp;
-}
 
 const Command kCommands[] = {
     {"convert",
      [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
-        std::ostream& err) { return wayferry::cli::RunConvertCommand(args, out, err); },
-     [] { return std::string_view(wayferry::cli::ConvertHelp()); }},
-    {"utm", &wayferry::cli::RunUtmCommand, &ProjectionHelp},
-    {"latlon", &wayferry::cli::RunLatLonCommand, &ProjectionHelp},
-    {"palgrid", &wayferry::cli::RunPalGridCommand, &ProjectionHelp},
+        std::ostream& err, bool) { return wayferry::cli::RunConvertCommand(args, out, err); },
+     [] { return wayferry::cli::ConvertHelp(); }},
+    {"utm", &wayferry::cli::RunUtmCommand,
+     [] { return wayferry::cli::ProjectionHelp("utm"); }},
+    {"latlon", &wayferry::cli::RunLatLonCommand,
+     [] { return wayferry::cli::ProjectionHelp("latlon"); }},
+    {"itm", &wayferry::cli::RunItmCommand, [] { return wayferry::cli::ProjectionHelp("itm"); }},
+    {"palgrid", &wayferry::cli::RunPalGridCommand,
+     [] { return wayferry::cli::ProjectionHelp("palgrid"); }},
 };
 
 // "COMMAND --help" or "COMMAND -h", before anything else the command would read.
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
       std::cout.flush();
       return 0;
     }
-    return known.run(rest, std::cin, std::cout, std::cerr);
+    return known.run(rest, std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1);
   }
   wayferry::cli::PrintMessage(
       std::cerr, "unknown command " + std::string(command) + " (see wayferry-cli --help)");

@@ -1,10 +1,12 @@
-// Fuzz target: the projections (LatLonToUTM, UTMToLatLon, LatLonToPalestineGrid) and
-// FixedPrecisionText over arbitrary doubles, taken as 8-byte patterns so that subnormals, -0,
-// infinities and NaNs come up, and arbitrary selectors, zones, precisions and separators.
+// Fuzz target: the projections (LatLonToUTM, UTMToLatLon, LatLonToPalestineGrid and its inverse,
+// ITM), the Israeli datum shifts and FixedPrecisionText over arbitrary doubles, taken as 8-byte
+// patterns so that subnormals, -0, infinities and NaNs come up, and arbitrary selectors, zones,
+// precisions and separators.
 //
 // Layout of the input (little-endian, zeros where it runs out): latitude, longitude, northing,
 // easting, a value (doubles); ellipsoid selector, zone, zoneGiven, precision, decimals (int32);
-// separator (one byte). Checked against MapConv.h, PalestineGrid.h and FixedPrecisionText.h:
+// separator (one byte). Checked against MapConv.h, PalestineGrid.h, DatumShifts.h,
+// IsraeliTransverseMercator.h and FixedPrecisionText.h:
 // - LatLonToUTM writes a zone of 1 to 60: the given one clamped, or the zone whose band
 //   [6 (z - 31), 6 (z - 30)) holds the longitude exactly, clamped (NaN gives 1); a NaN or infinite
 //   latitude or longitude gives NaN northing and easting; a position in the domain (finite,
@@ -13,6 +15,12 @@
 //   it to 1e-10 on a grid);
 // - UTMToLatLon gives NaN for a NaN or infinite northing or easting;
 // - LatLonToPalestineGrid gives NaN for a NaN or infinite input, finite x and y in the domain;
+//   within 29 N to 34 N and 1.5 degrees of its central meridian PalestineGridToLatLon takes them
+//   back within 1e-9 degrees; PalestineGridToLatLon gives NaN for a NaN or infinite x or y;
+// - each datum shift and its inverse give NaN for a NaN or infinite input, and below 89 degrees
+//   of latitude the inverse takes the shift back within 1e-9 degrees, both ways round;
+// - Israel1993ToItm and ItmToIsrael1993 likewise, within 3 degrees of ITM's central meridian
+//   from 80 S to 84 N;
 // - FixedPrecisionText: "NAN", "INF", "-INF"; otherwise the fixed or the exponent form with the
 //   clamped precision and decimals, the sign only with a non-zero digit, the separator where the
 //   point stands, and the text read back (in long double) within half a unit of its last kept
@@ -30,7 +38,9 @@
 #include <string>
 #include <string_view>
 
+#include "DatumShifts.h"
 #include "FixedPrecisionText.h"
+#include "IsraeliTransverseMercator.h"
 #include "MapConv.h"
 #include "PalestineGrid.h"
 #include "SystemClock.h"
@@ -131,6 +141,82 @@ void CheckPalestineGrid(double latitude, double longitude) {
   }
 }
 
+bool IsNaN(LonLat position) {
+  return std::isnan(position.longitude) && std::isnan(position.latitude);
+}
+
+bool IsNaN(GridPoint grid) {
+  return std::isnan(grid.x) && std::isnan(grid.y);
+}
+
+bool Near(LonLat a, LonLat b) {
+  return std::fabs(a.latitude - b.latitude) <= 1e-9 && std::fabs(a.longitude - b.longitude) <= 1e-9;
+}
+
+void CheckPalestineGridInverse(double latitude, double longitude, double x, double y) {
+  const LonLat fromGrid = PalestineGridToLatLon(GridPoint{x, y});
+  if ((!std::isfinite(x) || !std::isfinite(y)) && !IsNaN(fromGrid)) {
+    Broken("PalestineGridToLatLon: non-finite input without NaN output", x, y);
+  }
+  if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < 29 || latitude > 34 ||
+      std::fabs(longitude - 35.212080555555556) > 1.5) {
+    return;
+  }
+  GridPoint grid{};
+  LatLonToPalestineGrid(LonLat{longitude, latitude}, grid);
+  const LonLat back = PalestineGridToLatLon(grid);
+  if (!Near(back, LonLat{longitude, latitude})) {
+    Broken("PalestineGridToLatLon does not take LatLonToPalestineGrid back",
+           back.latitude - latitude, back.longitude - longitude);
+  }
+}
+
+void CheckDatumShifts(double latitude, double longitude) {
+  const LonLat position{longitude, latitude};
+  const bool finite = std::isfinite(latitude) && std::isfinite(longitude);
+  const bool checked = finite && std::fabs(latitude) < 89 && std::fabs(longitude) <= 180;
+  using Shift = LonLat (*)(LonLat);
+  for (const auto& [forward, inverse] :
+       {std::pair<Shift, Shift>{Palestine1923ToWgs84, Wgs84ToPalestine1923},
+        std::pair<Shift, Shift>{Israel1993ToWgs84, Wgs84ToIsrael1993}}) {
+    const LonLat there = forward(position);
+    const LonLat back = inverse(position);
+    if (!finite) {
+      if (!IsNaN(there) || !IsNaN(back)) Broken("datum shift: non-finite input", latitude, 0);
+      continue;
+    }
+    if (!checked) continue;
+    const LonLat thereAndBack = inverse(there);
+    const LonLat backAndThere = forward(back);
+    // Longitudes near the antimeridian may come back 360 degrees away.
+    const auto same = [&position](LonLat p) {
+      return Near(p, position) || Near(LonLat{p.longitude - 360, p.latitude}, position) ||
+             Near(LonLat{p.longitude + 360, p.latitude}, position);
+    };
+    if (!same(thereAndBack) || !same(backAndThere)) {
+      Broken("a datum shift's inverse does not take it back", thereAndBack.latitude - latitude,
+             backAndThere.latitude - latitude);
+    }
+  }
+}
+
+void CheckItm(double latitude, double longitude, double x, double y) {
+  if ((!std::isfinite(x) || !std::isfinite(y)) && !IsNaN(ItmToIsrael1993(GridPoint{x, y}))) {
+    Broken("ItmToIsrael1993: non-finite input without NaN output", x, y);
+  }
+  const GridPoint grid = Israel1993ToItm(LonLat{longitude, latitude});
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) {
+    if (!IsNaN(grid)) Broken("Israel1993ToItm: non-finite input without NaN output", x, y);
+    return;
+  }
+  if (latitude < -80 || latitude > 84 || std::fabs(longitude - 35.20451694444444) > 3) return;
+  const LonLat back = ItmToIsrael1993(grid);
+  if (!Near(back, LonLat{longitude, latitude})) {
+    Broken("ItmToIsrael1993 does not take Israel1993ToItm back", back.latitude - latitude,
+           back.longitude - longitude);
+  }
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -218,6 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckUtm(selector, latitude, longitude, zone, zoneGiven);
   CheckInverse(selector, zone, northing, easting);
   CheckPalestineGrid(latitude, longitude);
+  CheckPalestineGridInverse(latitude, longitude, easting, northing);
+  CheckDatumShifts(latitude, longitude);
+  CheckItm(latitude, longitude, easting, northing);
   CheckFixedPrecisionText(value, precision, decimals, separator);
   CheckFixedPrecisionText(latitude, precision, decimals, separator);
   return 0;

@@ -122,3 +122,5 @@ record -0.0 4.9406564584124654e-324 1e308 -1e308 -1.7976931348623157e308 0 21474
   seed fuzz_projections extremes
 record 45 200 6439888.02 671339.992 0.1 0 -2147483648 0 30 20 - |
   seed fuzz_projections outside-the-domain
+record 31.778 35.2354 1131700.128 172387.937 0.0625 0 36 0 18 3 . |
+  seed fuzz_projections israeli-grids

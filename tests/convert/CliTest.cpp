@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,11 +111,16 @@ TEST(Cli, FailuresCarryTheErrorBoxMessage) {
 // Every command answers --help and -h with its help on standard output, and nothing else.
 TEST(Cli, EveryCommandHasItsHelp) {
   TempDir dir;
-  for (const std::string command : {"convert", "utm", "latlon", "palgrid"}) {
+  for (const std::string command : {"convert", "utm", "latlon", "itm", "palgrid"}) {
     for (const std::string option : {"--help", "-h"}) {
       const auto result = RunCli({command, option}, dir);
       EXPECT_EQ(result.status, 0) << command << option;
-      EXPECT_NE(result.out.find("wayferry-cli " + command), std::string::npos) << command << option;
+      EXPECT_TRUE(result.out.starts_with("wayferry-cli " + command + " ")) << command << option;
+      // Its own synopsis lines only, before the first blank line.
+      std::istringstream lines(result.out.substr(0, result.out.find("\n\n")));
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("wayferry-cli " + command + " ")) << line;
+      }
       EXPECT_EQ(result.err, "") << command << option;
     }
   }
@@ -266,7 +272,8 @@ TEST(Cli, NoMessageOfAnyCommandSendsAControlCharacter) {
       {"latlon, a NUL in a line",
        {"latlon"},
        std::string("36 1\0 2\n", 8),
-       "wayferry-cli: line 1: expected ZONE NORTHING EASTING, got \"36 1\\x00 2\""},
+       "wayferry-cli: line 1: expected ZONE [north|south] NORTHING EASTING, got \"36 1\\x00 "
+       "2\""},
       {"utm, unknown option",
        {"utm", "--b" + esc},
        "",

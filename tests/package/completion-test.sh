@@ -46,7 +46,7 @@ while IFS= read -r line; do
     failures=$((failures + 1))
   fi
 done <<'EOF_CASES'
-'' -> --help|--version|convert|latlon|palgrid|utm
+'' -> --help|--version|convert|itm|latlon|palgrid|utm
 c -> convert
 convert '' -> log2txt|rte2txt|txt2rte|txt2upt|upt2txt
 convert t -> txt2rte|txt2upt
@@ -65,9 +65,17 @@ convert txt2rte -- '' -> I.TXT|gps|h.txt|upt.TXT
 convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|noext|notes.uptx|upt.TXT
 convert txt2upt --letter '' -> A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z
 convert txt2upt --date '' ->
-utm - -> --|--bessel|--zone|-p
-latlon - -> --|--bessel|-p
-palgrid - -> --|-p
+utm - -> --|--bessel|--hemisphere|--zone|-p
+latlon - -> --|--bessel|--south|-p
+itm - -> --|--inverse|-p
+palgrid - -> --|--inverse|--lat-lon|--palestine-grid|--wgs84|-p
+palgrid --p -> --palestine-grid
 utm -3 ->
+latlon '' ->
+latlon 36 '' -> north|south
+latlon --bessel -p 3 56 s -> south
+latlon -- -3 '' -> north|south
+latlon 36 north '' ->
+utm 32 '' ->
 EOF_CASES
 if [ "$failures" -ne 0 ]; then exit 1; fi
