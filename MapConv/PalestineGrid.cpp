@@ -11,8 +11,8 @@
 //          + (15e^4/256 + 45e^6/1024) sin 4phi - (35e^6/3072) sin 6phi].
 // No further terms are used.
 //
-// The grid's constants are those of the Palestine 1923 grid as this program has always held
-// them: 1/f = 293.466 exactly (not the longer 293.4663155 sometimes quoted for Clarke 1880),
+// The grid's constants (PalestineGridDefinition.h) are this program's definition of the
+// Palestine 1923 grid: 1/f = 293.466 exactly (not the longer 293.4663155 sometimes quoted for Clarke 1880),
 // the origin in radians to 20 digits, and a false easting 0.0000000001 m short of 170251.555.
 //
 // Precision: working values (lambda, phi, e^2, A, T, C, N, M, M0) are stored as double and the

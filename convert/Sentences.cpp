@@ -10,26 +10,6 @@
 
 namespace wayferry {
 
-void AppendChecksum(std::string& sentence) {
-  unsigned char sum = 0;
-  for (std::size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
-  sentence += '*';
-  sentence += kHexDigits[sum >> 4];
-  sentence += kHexDigits[sum & 0xF];
-}
-
-void AppendWaypointName(std::string& out, char letter, std::int64_t n) {
-  out += letter;
-  if (n < 10) {
-    out += "000";
-  } else if (n < 100) {
-    out += "00";
-  } else if (n < 1000) {
-    out += "0";
-  }
-  out += std::to_string(n);
-}
-
 std::string RouteDateText(std::string_view dateText) {
   std::string text(dateText);
   std::erase_if(text, [](char c) {

@@ -83,7 +83,9 @@ class InTextFile {
   bool Eof();
   // Reads one line without its line end. The view stays valid until the next call on this file.
   std::string_view ReadLine();
-  // Reads past one line without keeping it, however long it is.
+  // Reads past one line without keeping it, however long it is. The conversions' first pass
+  // reads with SkipToEnd instead; SkipLine is the line-by-line reference that the tests and the
+  // line reader's fuzz target hold SkipToEnd and ReadLine to.
   void SkipLine();
   // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without splitting it
   // into lines: the first pass of a run that reads its input twice. Returns true, and stops

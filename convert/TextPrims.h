@@ -60,6 +60,10 @@ void AppendDecimalText(std::string& out, double value, const DecimalStyle& style
 // unless it rounds to zero. The value is first taken to 18 significant decimal digits, and that
 // decimal is rounded half away from zero, so 0.0625 to 3 decimals is 0.063; digits beyond the
 // 18th print as 0. Infinities and not-a-number give "INF", "-INF" and "NAN".
+//
+// The conversions write through AppendFixedText; FixedText itself, like IntText and HexText
+// below, is the named primitive that the tests and fuzz targets hold the conversions' fast paths
+// and the program's sentences to.
 std::string FixedText(double value, int decimals);
 // Appends FixedText(value, decimals) to out, without a temporary string.
 void AppendFixedText(std::string& out, double value, int decimals);
@@ -73,13 +77,15 @@ void AppendFixedTextByDigits(std::string& out, double value, int decimals);
 // The upper-case hexadecimal digits, by value.
 inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-// A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping.
+// A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping. (The
+// string form serves the tests; the program appends with AppendIntText.)
 std::string IntText(std::int32_t value);
 void AppendIntText(std::string& out, std::int32_t value);
 
 // The value taken as an unsigned 32-bit number in upper-case hexadecimal, filled with leading
 // zeros to at least `digits` characters and never cut: HexText(26, 1) is "1A", HexText(10, 2)
-// is "0A", HexText(256, 2) is "100".
+// is "0A", HexText(256, 2) is "100". The sentences' checksums are written from kHexDigits as
+// they go; the tests check them against HexText.
 std::string HexText(std::uint32_t value, int digits);
 
 // The text without its trailing characters of codes 0 to 32. The result views text.

@@ -8,8 +8,9 @@
 namespace wayferry {
 namespace {
 
-// Empty lines, lines of every length (some longer than a block, with short ones before and
-// after), in blocks that fill up, and a Clear that starts afresh.
+// Empty lines, lines of every length (some of 3 MiB, with short ones before and after), with
+// lengths above and below the one-byte prefix's 128, while the store's one array grows and is
+// moved by remapping, and a Clear that starts afresh.
 TEST(LineStore, KeepsEveryLine) {
   LineStore store;
   std::vector<std::string> expected;
@@ -18,7 +19,7 @@ TEST(LineStore, KeepsEveryLine) {
     for (int i = 0; i < 300000; ++i) {
       std::string line;
       if (i % 50000 == 7) {
-        line.assign(3 << 20, static_cast<char>('a' + i % 26));  // longer than a quarter block
+        line.assign(3 << 20, static_cast<char>('a' + i % 26));
       } else if (i % 3 != 0) {
         line = std::to_string(std::int64_t{i} * 7919) +
                std::string(static_cast<std::size_t>(i % 97), 'x');

@@ -10,13 +10,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "CliRunner.h"
 #include "Errors.h"
@@ -204,13 +202,19 @@ TEST(OutputReplacement, AFullDiskLeavesThePreviousOutput) {
   EXPECT_EQ(ListFolder(small.Path()), before);
 }
 
-// A process killed in the middle of a 100 MB conversion leaves the previous output byte for byte
-// and nothing else: the new output has no name until it is complete.
+// A process killed in the middle of a conversion leaves the previous output byte for byte and
+// nothing else: the new output has no name until it is complete. The conversion reads a FIFO that
+// the test feeds: once 20 MB of track points have gone in, it has converted most of them and waits
+// for more, and is killed then, at a moment the test holds, however fast it converts.
 TEST(OutputReplacement, AKilledConversionLeavesThePreviousOutput) {
   TempDir dir;
-  WriteTrackLog(dir / "trip.log", std::size_t{100} << 20);
+  ASSERT_EQ(::mkfifo((dir / "trip.log").c_str(), 0600), 0);
   WriteFile(dir / "trip.TXT", "320327.360000 351220.700000\r\n");
   const Listing before = ListFolder(dir.Path());
+  // The FIFO has a writer before the conversion opens it (which it does without waiting for one,
+  // and would then read as empty): opened for reading and writing, which does not wait either.
+  const int feed = ::open((dir / "trip.log").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
 
   const pid_t child = ::fork();
   if (child == 0) {
@@ -220,22 +224,18 @@ TEST(OutputReplacement, AKilledConversionLeavesThePreviousOutput) {
     ::execl(WAYFERRY_CLI, WAYFERRY_CLI, "convert", "log2txt", "trip.log", nullptr);
     ::_exit(127);
   }
-  // Killed once it has read a fifth of its input.
-  const std::string io = "/proc/" + std::to_string(child) + "/io";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  bool killed = false;
-  while (!killed && std::chrono::steady_clock::now() < deadline) {
-    std::ifstream counters(io);
-    std::string key;
-    long long value = 0;
-    while (counters >> key >> value) {
-      if (key == "rchar:" && value > (20ll << 20)) killed = ::kill(child, SIGKILL) == 0;
-    }
-    if (!killed) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const std::string line = "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B\r\n";
+  std::string block;
+  while (block.size() < (1 << 20)) block += line;
+  for (int megabytes = 0; megabytes < 20; ++megabytes) {
+    ASSERT_EQ(::write(feed, block.data(), block.size()), static_cast<ssize_t>(block.size()));
   }
+  // A write returns once the pipe took the bytes, at most a pipe's worth ahead of the reader.
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ASSERT_TRUE(killed && WIFSIGNALED(status)) << "the conversion ended before it was killed";
+  ::close(feed);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the conversion ended before it was killed";
   EXPECT_EQ(ListFolder(dir.Path()), before);
 }
 

@@ -184,12 +184,7 @@ TEST(WaypointNames, ZeroPaddingChangesAtPowersOfTen) {
       {0, "K0000"},   {9, "K0009"},   {10, "K0010"},   {99, "K0099"},
       {100, "K0100"}, {999, "K0999"}, {1000, "K1000"}, {10000, "K10000"},
   };
-  for (const auto& [number, name] : rows) {
-    std::string text;
-    AppendWaypointName(text, 'K', number);
-    EXPECT_EQ(text, name);
-  }
-  // The same names in a whole file of 10001 lines, each sentence with its own checksum.
+  // The names in a whole file of 10001 lines, each sentence with its own checksum.
   std::string input;
   for (int i = 0; i <= 10000; ++i) input += "320327.360000 351220.700000\r\n";
   const auto lines = SplitCrLf(ConvertText(ConversionKind::kTextToWaypoints, input));
