@@ -6,6 +6,9 @@
 // The per-point work is a few arithmetic operations: the length uses a local ellipsoidal formula
 // whose radii are refitted only when the latitude moves, the last time is copied as text and read
 // only when asked, and the outline drops points that would fall within a cell of the drawing.
+//
+// A front end gives a fresh Figures to a run as its sink, keeps it (it may be moved or copied)
+// for as long as it shows the result, and draws and writes its lines from it.
 #pragma once
 
 #include <array>
@@ -52,8 +55,8 @@ struct KeptTime {
 
 // A receiver's track time: "hhmmss" with an optional "." and up to nine decimals, and "ddmmyy"
 // with years 80 to 99 taken as 1980 to 1999 and 00 to 79 as 2000 to 2079. Nothing when a field
-// is not so written or names no real time (hour 24, minute 60, second 61, day 31 of April,
-// 29 February outside a leap year).
+// is not so written or names no real time (hour 24, minute or second 60, day 31 of April,
+// 29 February outside a leap year); a leap second is not taken either.
 std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view ddmmyy);
 
 // The local scale of the WGS 84 ellipsoid at a latitude (degrees, -90 to 90): metres per degree
@@ -93,10 +96,11 @@ class Figures final : public PointSink {
   // A new path; the same kind and name as the current path continue it, so a run may call this
   // for every point that carries a name.
   void BeginPath(PathKind kind, std::string_view name) override;
-  // A point of the current path. Points before the first path count as a track's, and have no
-  // place in the outline. A point whose latitude lies
-  // outside -90 to 90 or is not a number is counted but not placed: it adds nothing to the
-  // bounds, length or outline. Longitudes outside -180 to 180 are taken round the circle.
+  // A point of the current path, in degrees. Points before the first path count as a track's,
+  // and have no place in the outline. A point whose latitude lies outside -90 to 90 or is not a
+  // number, or whose longitude is not a finite number, is counted but not placed: it adds
+  // nothing to the bounds, length or outline. Longitudes outside -180 to 180 are taken round the
+  // circle.
   void AddPoint(double latitude, double longitude) override;
   void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override;
   // Times of years 0 to 9999 only; others are not kept.
