@@ -373,7 +373,11 @@ void Figures::UpdateTolerance() {
 }
 
 void Figures::SetPathTolerance() {
-  pathTolerance_ = kind_ == PathKind::kTrack ? tolerance_ : dotTolerance_;
+  // Waypoints are thinned by their cells (TakeDotCell), lines by the distance from the point last
+  // kept.
+  pathTolerance_ = kind_ == PathKind::kTrack   ? tolerance_
+                   : kind_ == PathKind::kRoute ? dotTolerance_
+                                               : 0;
   // cosine_ is positive even at the poles (cos of pi / 2 in doubles is 6e-17).
   pathLongitudeTolerance_ = pathTolerance_ / cosine_;
 }
@@ -432,6 +436,9 @@ void Figures::KeepInOutline(double latitude, double longitude) {
       return;
     }
   }
+  if (kind_ == PathKind::kWaypoints && !dotCells_.empty() && !TakeDotCell({latitude, longitude})) {
+    return;
+  }
   outlinePoints_.push_back({latitude, longitude});
   ++outline_.back().count;
   keptLatitude_ = latitude;
@@ -440,17 +447,22 @@ void Figures::KeepInOutline(double latitude, double longitude) {
 
 void Figures::Coarsen() {
   thinDots_ = true;
-  // Each pass doubles the tolerance; once it exceeds the extent every path keeps only its first
-  // point, and there are fewer paths than half the cap.
+  // Each pass doubles the tolerance; once it exceeds the extent every line keeps only its first
+  // point and the waypoints one in each of a few cells, fewer than half the cap.
   while (outlinePoints_.size() > kOutlinePointCap / 2 && std::isfinite(tolerance_)) {
     tolerance_ = tolerance_ > 0 ? 2 * tolerance_ : 1e-9;
+    dotCells_.assign(2 * kOutlinePointCap, 0);
+    dotCell_ = tolerance_;
+    dotCellCosine_ = cosine_;
     std::size_t kept = 0;
     for (OutlinePath& path : outline_) {
       const std::size_t first = path.first, end = path.first + path.count;
       path.first = kept;
       for (std::size_t i = first; i < end; ++i) {
         const GeoPoint point = outlinePoints_[i];
-        if (kept > path.first) {
+        if (path.kind == PathKind::kWaypoints) {
+          if (!TakeDotCell(point)) continue;
+        } else if (kept > path.first) {
           const GeoPoint& last = outlinePoints_[kept - 1];
           const double dx = std::abs(std::remainder(point.longitude - last.longitude, 360.0));
           if (std::abs(point.latitude - last.latitude) <= tolerance_ &&
@@ -470,6 +482,26 @@ void Figures::Coarsen() {
   if (current.count > 0) {
     keptLatitude_ = outlinePoints_[current.first + current.count - 1].latitude;
     keptLongitude_ = outlinePoints_[current.first + current.count - 1].longitude;
+  }
+}
+
+bool Figures::TakeDotCell(GeoPoint point) {
+  // The cell's row and column hashed, in a table of twice the points it can hold (so at most half
+  // full); two cells with one hash, a chance of one in 2^63, would share a dot.
+  const auto row = static_cast<std::int64_t>(std::floor(point.latitude / dotCell_));
+  const auto column =
+      static_cast<std::int64_t>(std::floor(point.longitude * dotCellCosine_ / dotCell_));
+  std::uint64_t hash = static_cast<std::uint64_t>(row) * 0x9E3779B97F4A7C15u +
+                       static_cast<std::uint64_t>(column) * 0xC2B2AE3D27D4EB4Fu;
+  hash ^= hash >> 29;
+  const std::uint64_t key = hash | 1;
+  const std::size_t mask = dotCells_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (dotCells_[slot] == key) return false;
+    if (dotCells_[slot] == 0) {
+      dotCells_[slot] = key;
+      return true;
+    }
   }
 }
 
@@ -531,8 +563,9 @@ std::optional<double> Figures::DurationSeconds() const {
 }
 
 std::size_t Figures::OutlineBytes() const {
-  std::size_t bytes =
-      outlinePoints_.capacity() * sizeof(GeoPoint) + outline_.capacity() * sizeof(OutlinePath);
+  std::size_t bytes = outlinePoints_.capacity() * sizeof(GeoPoint) +
+                      outline_.capacity() * sizeof(OutlinePath) +
+                      dotCells_.capacity() * sizeof(std::uint64_t);
   for (const OutlinePath& path : outline_) {
     // Names longer than the string's own buffer live on the heap.
     if (path.name.capacity() > std::string().capacity()) bytes += path.name.capacity() + 1;

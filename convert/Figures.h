@@ -76,13 +76,16 @@ double LongLineLength(GeoPoint from, GeoPoint to);
 class Figures final : public PointSink {
  public:
   // The outline keeps at most this many points in all (their memory: kOutlinePointCap *
-  // sizeof(GeoPoint) bytes) and this many paths; a path begun beyond kOutlinePathCap paths is
-  // counted and measured but not drawn. Names are kept to kOutlineNameBytes bytes.
+  // sizeof(GeoPoint) bytes, and once waypoints have been thinned a table of twice as many 8-byte
+  // cells) and this many paths; a path begun beyond kOutlinePathCap paths is counted and measured
+  // but not drawn. Names are kept to kOutlineNameBytes bytes.
   static constexpr std::size_t kOutlinePointCap = 16384;
   static constexpr std::size_t kOutlinePathCap = 1024;
   static constexpr std::size_t kOutlineNameBytes = 64;
-  // Before any coarsening, the outline drops the points of a track that lie within
-  // 1 / kOutlineCells of the bounds' larger extent (so far) of the last point it kept.
+  // The outline drops the points of a track that lie within 1 / kOutlineCells of the bounds'
+  // larger extent (so far) of the last point it kept. Routes and waypoints are kept whole until
+  // the outline fills up; then the distance doubles until it is half full, for routes as for
+  // tracks, and waypoints keep one in each cell of that size.
   static constexpr double kOutlineCells = 1024;
 
   // One path of the outline: its points are OutlinePoints(path).
@@ -142,6 +145,8 @@ class Figures final : public PointSink {
   void RefitScale(double latitude);
   void KeepInOutline(double latitude, double longitude);
   void Coarsen();
+  // Whether a waypoint's cell (of dotCell_ degrees) was free, taking it.
+  bool TakeDotCell(GeoPoint point);
 
   std::array<std::uint64_t, 3> points_{};  // of the paths before the current one
   std::uint64_t pathPoints_ = 0;           // of the current path
@@ -187,6 +192,10 @@ class Figures final : public PointSink {
   double tolerance_ = 0, dotTolerance_ = 0;
   double pathTolerance_ = 0, pathLongitudeTolerance_ = 0;
   double keptLatitude_ = 0, keptLongitude_ = 0;  // the current path's last point kept
+  // The cells that hold a waypoint of the outline, once it has been thinned: a table of hashes
+  // (0 free), and the cell's size in degrees of latitude and of longitude times dotCellCosine_.
+  std::vector<std::uint64_t> dotCells_;
+  double dotCell_ = 0, dotCellCosine_ = 1;
 };
 
 // The figures line of the status panel, in its 8-bit (Latin-1) text: for routes "2 routes,

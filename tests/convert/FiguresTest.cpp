@@ -55,7 +55,7 @@ void AddPath(Figures& figures, PathKind kind, std::string_view name,
   for (const GeoPoint& point : points) figures.AddPoint(point.latitude, point.longitude);
 }
 
-TEST(FiguresLength, WithinATenthOfAPerMilleOfTheGeodesicOnRealShapedPaths) {
+TEST(FiguresLength, WithinAPerMilleOfTheGeodesicOnRealShapedPaths) {
   struct Row {
     const char* where;
     PathKind kind;
@@ -121,7 +121,7 @@ TEST(FiguresLength, LongLinesAgreeWithTheGeodesicUpToTheAntipode) {
   EXPECT_EQ(LongLineLength({12, 34}, {12, 34}), 0);
 }
 
-TEST(FiguresBounds, HoldEveryPointAndCrossTheAntimeridianTheShortWay) {
+TEST(FiguresBounds, HoldEveryPointAndCrossTheAntimeridian) {
   struct Row {
     const char* what;
     std::vector<GeoPoint> points;
@@ -293,9 +293,9 @@ double LargestGapToOutline(const Figures& figures, const std::vector<GeoPoint>& 
   return largest;
 }
 
-// The outline's memory bound: points, paths and names at their caps.
+// The outline's memory bound: points, paths and names at their caps, and the waypoints' cells.
 constexpr std::size_t kOutlineBytesCap =
-    Figures::kOutlinePointCap * sizeof(GeoPoint) +
+    Figures::kOutlinePointCap * (sizeof(GeoPoint) + 2 * sizeof(std::uint64_t)) +
     Figures::kOutlinePathCap * (sizeof(Figures::OutlinePath) + Figures::kOutlineNameBytes + 1);
 
 TEST(FiguresOutline, StaysWithinItsCapAndKeepsTheShapeOfOneAndAHalfMillionPoints) {
@@ -358,6 +358,17 @@ TEST(FiguresOutline, KeepsRoutesAndWaypointsWholeAndBoundsThePaths) {
   EXPECT_EQ(many.Outline().size(), Figures::kOutlinePathCap);
   EXPECT_EQ(many.Outline()[0].name, std::string(63, 'a'));
   EXPECT_LE(many.OutlineBytes(), kOutlineBytesCap);
+
+  // Beyond the cap, dots are thinned too.
+  Figures scattered;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> latitude(31, 33), longitude(34, 36);
+  scattered.BeginPath(PathKind::kWaypoints, "");
+  for (int i = 0; i < 100000; ++i) scattered.AddPoint(latitude(random), longitude(random));
+  EXPECT_EQ(scattered.Points(PathKind::kWaypoints), 100000u);
+  EXPECT_LE(scattered.Outline()[0].count, Figures::kOutlinePointCap);
+  EXPECT_GT(scattered.Outline()[0].count, 1000u);
+  EXPECT_LE(scattered.OutlineBytes(), kOutlineBytesCap);
 }
 
 TEST(FiguresText, DistancesDurationsAndScales) {
