@@ -97,11 +97,11 @@ void TrackConversion(benchmark::State& state) {
   state.counters["per_point"] = PerPoint();
 }
 
-BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond);
-BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond);
-BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond);
-BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond);
-BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -29,7 +29,7 @@ void MapPageOfTrack(benchmark::State& state) {
   }
 }
 
-BENCHMARK(MapPageOfTrack)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapPageOfTrack)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

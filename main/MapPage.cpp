@@ -24,10 +24,12 @@ constexpr double kTick = 3;        // the scale bar's end ticks
 constexpr double kBarGap = 4;      // between the scale bar and its label
 constexpr double kBarShare = 0.4;  // of the area's width at most for the bar
 
-// Degrees east of `west`, 0 to 360.
-double EastOf(double longitude, double west) {
-  const double east = std::fmod(longitude - west, 360);
-  return east < 0 ? east + 360 : east;
+// Degrees east of `west`, within 180 of the middle of a box `span` degrees wide, so that a point
+// on the box's edge lies on it, whichever way its longitude was rounded.
+double EastOf(double longitude, double west, double span) {
+  double east = std::fmod(longitude - west, 360);
+  if (east < 0) east += 360;
+  return east > 180 + span / 2 ? east - 360 : east;
 }
 
 struct Line {
@@ -101,8 +103,8 @@ MapFit::MapFit(const GeoBounds& bounds, const QRectF& area)
 }
 
 QPointF MapFit::Place(GeoPoint point) const {
-  return {centre_.x() +
-              (EastOf(point.longitude, west_) - span_ / 2) * metresPerDegreeX_ * pixelsPerMetre_,
+  return {centre_.x() + (EastOf(point.longitude, west_, span_) - span_ / 2) * metresPerDegreeX_ *
+                            pixelsPerMetre_,
           centre_.y() - (point.latitude - middleLatitude_) * metresPerDegreeY_ * pixelsPerMetre_};
 }
 

@@ -254,6 +254,9 @@ void MapPageTest::boxesWithoutExtentOrAcrossTheEarthFit() {
   if (bounds.south == bounds.north && LongitudeSpan(bounds) == 0) {
     QCOMPARE(fit.Place(points.front()), drawing.center());
   }
+  // A point a rounding west of the box's west edge lies on it, not round the earth.
+  const QPointF westEdge = fit.Place({bounds.south, bounds.west});
+  QVERIFY(std::abs(fit.Place({bounds.south, bounds.west - 1e-12}).x() - westEdge.x()) < 1e-6);
   // East of the first point is to its right.
   if (points.size() == 3 && points[0].longitude > 179) {
     QVERIFY(fit.Place(points[2]).x() > fit.Place(points[0]).x());
