@@ -30,7 +30,7 @@ export LC_ALL=C
 # cpu time, time unit, ... and the per_point counter last.
 best() {
   awk -F, '/^"/ && !/_(mean|median|stddev|cv)"/ {
-      gsub(/"/, "", $1); sub(/\/repeats:.*/, "", $1)
+      gsub(/"/, "", $1); sub(/\/real_time$/, "", $1)
       if (!($1 in t) || $3 < t[$1]) { t[$1] = $3; p[$1] = $NF; u[$1] = $5 }
     }
     END { for (n in t) print n, t[n], u[n], p[n] }'
@@ -40,7 +40,7 @@ best() {
 window=""
 for _ in $(seq "$runs"); do
   rm -f "$work/track.TXT"
-  read -r seconds _ _ < <(build-bench/bench/window_bench "$log")
+  read -r seconds _ _ < <(build-bench/bench/window_bench "$log" 2>/dev/null)
   window=$(awk -v s="$seconds" -v w="$window" 'BEGIN { print (w == "" || s * 1e3 < w) ? s * 1e3 : w }')
 done
 rm -f "$work/track.TXT"
