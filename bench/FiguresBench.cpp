@@ -1,0 +1,121 @@
+// The figures' cost per point against the track conversion it rides on, in one run: a track log
+// (made by make_track_log) handed to a Figures through the sink interface, positions and times
+// and positions alone, each also to a sink that does nothing (what the loop, the calls and
+// streaming the points from memory cost without the figures: a run hands over points it has
+// just read, from the cache), and the log converted to text by a conversion run without echo
+// lists (as the command-line converter runs it; the window's run costs more, so the ratio is an
+// upper bound).
+//   figures_bench TRACK_LOG [--benchmark_... options]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "ConversionRun.h"
+#include "TrackPoints.h"
+
+namespace {
+
+using namespace wayferry;
+
+const char* logPath = nullptr;
+const bench::TrackPoints* track = nullptr;
+
+benchmark::Counter PerPoint() {
+  return benchmark::Counter(
+      static_cast<double>(track->positions.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+class NoSink final : public PointSink {
+ public:
+  void BeginPath(PathKind, std::string_view) override {}
+  void AddPoint(double latitude, double longitude) override {
+    benchmark::DoNotOptimize(latitude);
+    benchmark::DoNotOptimize(longitude);
+  }
+  void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override {
+    benchmark::DoNotOptimize(hhmmss);
+    benchmark::DoNotOptimize(ddmmyy);
+  }
+  void AddTime(const UtcTime&) override {}
+};
+
+// Positions alone, as a run of a kind without times hands them.
+void FeedPositions(PointSink& sink, const bench::TrackPoints& points) {
+  sink.BeginPath(PathKind::kTrack, "");
+  for (const GeoPoint& point : points.positions) sink.AddPoint(point.latitude, point.longitude);
+}
+
+// Every call a virtual one, as the run's calls of its sink: the sink is seen through a pointer
+// the compiler cannot follow.
+template <typename Sink, void (*Hand)(PointSink&, const bench::TrackPoints&)>
+void HandTo(benchmark::State& state) {
+  for (auto _ : state) {
+    Sink kept;
+    PointSink* sink = &kept;
+    benchmark::DoNotOptimize(sink);
+    Hand(*sink, *track);
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_point"] = PerPoint();
+}
+
+void FiguresOfTrack(benchmark::State& state) {
+  HandTo<Figures, bench::Feed>(state);
+}
+void NoSinkOfTrack(benchmark::State& state) {
+  HandTo<NoSink, bench::Feed>(state);
+}
+void FiguresOfPositions(benchmark::State& state) {
+  HandTo<Figures, FeedPositions>(state);
+}
+void NoSinkOfPositions(benchmark::State& state) {
+  HandTo<NoSink, FeedPositions>(state);
+}
+
+class NoClock final : public RunClock {
+ public:
+  char NameLetter() override { return 'A'; }
+  std::string DateText() override { return {}; }
+};
+
+void TrackConversion(benchmark::State& state) {
+  const std::string output =
+      OutputName(logPath, KindInfo(ConversionKind::kTracksToText).outputExtension);
+  NullLineList input, written, panel;
+  NoClock clock;
+  for (auto _ : state) {
+    // Giving an old output's blocks back is not the conversion's cost.
+    state.PauseTiming();
+    std::filesystem::remove(output);
+    state.ResumeTiming();
+    ConversionRun run(input, written, panel, clock);
+    benchmark::DoNotOptimize(run.Run(ConversionKind::kTracksToText, logPath, output));
+  }
+  std::filesystem::remove(output);
+  state.counters["per_point"] = PerPoint();
+}
+
+BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: figures_bench TRACK_LOG [--benchmark_... options]\n");
+    return 2;
+  }
+  logPath = argv[1];
+  const bench::TrackPoints points = bench::ReadTrackPoints(logPath);
+  track = &points;
+  std::fprintf(stderr, "%zu points\n", points.positions.size());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

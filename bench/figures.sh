@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# What the figures and the map page add to a track conversion, measured in one run against the
+# conversion itself: the 100 MB track log (about 1.5 million points) handed to a Figures through
+# the sink interface, and to a sink that does nothing (the benchmark's own loop, calls and
+# memory), converted to text by a conversion run without echo lists and by the window
+# (Image8Click, as bench/window.sh times it); then the page drawn from the outline kept, at pixel
+# ratios 1, 1.5 and 2. Best of RUNS repetitions each; the conversion's output is removed before
+# each timed run.
+#   bench/figures.sh [SIZE_BYTES] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size=${1:-100000000}
+runs=${2:-5}
+
+scripts/setup-deps.sh
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF -DWAYFERRY_BENCH=ON \
+  >/dev/null
+cmake --build build-bench -j"$(nproc)" --target make_track_log figures_bench map_page_bench window_bench \
+  >/dev/null
+work=$PWD/build-bench/data
+mkdir -p "$work"
+log=$work/track.log
+if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
+  build-bench/bench/make_track_log "$size" "$log"
+fi
+cat "$log" >/dev/null
+export LC_ALL=C
+
+# The best time of each benchmark over the repetitions, in its CSV: name, iterations, real time,
+# cpu time, time unit, ... and the per_point counter last.
+best() {
+  awk -F, '/^"/ && !/_(mean|median|stddev|cv)"/ {
+      gsub(/"/, "", $1); sub(/\/real_time$/, "", $1)
+      if (!($1 in t) || $3 < t[$1]) { t[$1] = $3; p[$1] = $NF; u[$1] = $5 }
+    }
+    END { for (n in t) print n, t[n], u[n], p[n] }'
+}
+
+# The window's own conversion of the log (Image8Click, echo lists filled), best of RUNS.
+window=""
+for _ in $(seq "$runs"); do
+  rm -f "$work/track.TXT"
+  read -r seconds _ _ < <(build-bench/bench/window_bench "$log" 2>/dev/null)
+  window=$(awk -v s="$seconds" -v w="$window" 'BEGIN { print (w == "" || s * 1e3 < w) ? s * 1e3 : w }')
+done
+rm -f "$work/track.TXT"
+
+build-bench/bench/figures_bench "$log" --benchmark_repetitions="$runs" --benchmark_format=csv \
+  2>/dev/null | best >"$work/figures.best"
+build-bench/bench/map_page_bench "$log" --benchmark_repetitions="$runs" --benchmark_format=csv \
+  2>/dev/null | best >"$work/map_page.best"
+awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1] = $2 }
+  END {
+    track = p["FiguresOfTrack"] - p["NoSinkOfTrack"]
+    positions = p["FiguresOfPositions"] - p["NoSinkOfPositions"]
+    printf "figures of positions and times  %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfTrack"], track
+    printf "figures of positions alone      %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfPositions"], positions
+    printf "track conversion (yardstick)    %6.2f ns a point\n", p["TrackConversion"]
+    printf "map page at 1, 1.5, 2           %6.3f %6.3f %6.3f ms\n", d["MapPageOfTrack/2"] / 1e3, d["MapPageOfTrack/3"] / 1e3, d["MapPageOfTrack/4"] / 1e3
+    printf "window conversion (Image8Click) %6.2f ns a point\n", window * 1e6 / (t["TrackConversion"] * 1e6 / p["TrackConversion"])
+    cost = t["FiguresOfTrack"] + d["MapPageOfTrack/4"] / 1e3
+    net = t["FiguresOfTrack"] - t["NoSinkOfTrack"] + d["MapPageOfTrack/4"] / 1e3
+    printf "figures and one page at 2 / track conversion  = %5.1f %% (%.1f %% over a sink doing nothing)\n",
+      100 * cost / t["TrackConversion"], 100 * net / t["TrackConversion"]
+    printf "figures and one page at 2 / window conversion = %5.1f %% (%.1f %% over a sink doing nothing)\n",
+      100 * cost / window, 100 * net / window
+  }' "$work/figures.best" "$work/map_page.best"
+rm -f "$work/figures.best" "$work/map_page.best"
