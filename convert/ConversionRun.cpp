@@ -132,6 +132,7 @@ RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
   InFile.Assign(input);
   OutFile.Assign(output ? *output : OutputName(input, row.outputExtension));
   const auto conversion = row.lines();
+  conversion->SetPointSink(Points);
   RunResult result;
   try {
     InFile.Reset();

@@ -32,6 +32,7 @@
 #include "ConversionKinds.h"
 #include "LineConversion.h"
 #include "LineStore.h"
+#include "PointSink.h"
 #include "TextFile.h"
 
 namespace wayferry {
@@ -107,6 +108,10 @@ class ConversionRun {
   // Called, when set, between the first and the main pass of a text-to-device run: the input is
   // closed and the output not yet opened.
   std::function<void()> AfterFirstPass;
+
+  // Where the points a run reads go besides its output, when set: each path and point of the
+  // input in its order (receiver files with their hemispheres, coordinate text as written).
+  PointSink* Points = nullptr;
 
  private:
   // The text-to-device kinds read their input twice, so it must be a regular file; anything

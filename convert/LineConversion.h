@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PointSink.h"
 #include "RunClock.h"
 
 namespace wayferry {
@@ -51,6 +52,13 @@ class LineConversion {
 
   // Convert, with the output line in a string (replacing its content); false when skipped.
   bool ConvertToString(std::string_view line, std::string& out);
+
+  // Where the points the conversion reads go besides its output (the window's map page, the
+  // command line's figures): set before Begin, or nullptr for nowhere.
+  void SetPointSink(PointSink* sink) { points_ = sink; }
+
+ protected:
+  PointSink* points_ = nullptr;
 };
 
 }  // namespace wayferry

@@ -271,20 +271,54 @@ class WaypointSentenceWriter {
   std::string latitudeScratch_, longitudeScratch_;
 };
 
+// The position of a coordinate text field as written (north and east), degrees: its DD and MM and
+// the minutes of its seconds; false when DDMM is not four digits.
+bool TextDegrees(std::string_view ddmm, double minutes, double& degrees) {
+  if (ddmm.size() != 4 || !std::all_of(ddmm.begin(), ddmm.end(), IsDigit)) return false;
+  degrees = (ddmm[0] - '0') * 10 + (ddmm[1] - '0') +
+            ((ddmm[2] - '0') * 10 + (ddmm[3] - '0') + minutes) / 60.0;
+  return true;
+}
+
+// Hands a coordinate text line's position to the sink, when both fields are read: a waypoint of
+// the waypoint file, or of the route file's route (one every 2 * kSentencesPerRoute waypoints).
+void FeedTextPoint(PointSink& sink, std::string_view latitudeDdmm, double latitudeMinutes,
+                   std::string_view longitudeDdmm, double longitudeMinutes) {
+  double latitude = 0, longitude = 0;
+  if (TextDegrees(latitudeDdmm, latitudeMinutes, latitude) &&
+      TextDegrees(longitudeDdmm, longitudeMinutes, longitude)) {
+    sink.AddPoint(latitude, longitude);
+  }
+}
+
 class WaypointFileConversion final : public LineConversion {
  public:
   explicit WaypointFileConversion(detail::Paths paths) : fast_(paths == detail::Paths::kFast) {}
-  void Begin(RunClock& clock) override { writer_.Begin(clock); }
+  void Begin(RunClock& clock) override {
+    writer_.Begin(clock);
+    if (points_ != nullptr) points_->BeginPath(PathKind::kWaypoints, {});
+  }
   std::size_t Convert(std::string_view text, char* out) override {
     CommonLine common{};
     if (fast_ && ReadCommonLine(text, common) && FastPathTakes(common.latitudeMicroseconds) &&
         FastPathTakes(common.longitudeMicroseconds)) {
+      if (points_ != nullptr) {
+        FeedTextPoint(*points_, {common.latitudeDdmm, 4},
+                      MinutesOfMicroseconds(common.latitudeMicroseconds),
+                      {common.longitudeDdmm, 4},
+                      MinutesOfMicroseconds(common.longitudeMicroseconds));
+      }
       return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
                            Thousandths(common.longitudeMicroseconds));
     }
     const CoordinateLine line(text);
-    return writer_.Write(out, line, MinutesOf(line.latitudeSeconds),
-                         MinutesOf(line.longitudeSeconds));
+    const double latitudeMinutes = MinutesOf(line.latitudeSeconds);
+    const double longitudeMinutes = MinutesOf(line.longitudeSeconds);
+    if (points_ != nullptr) {
+      FeedTextPoint(*points_, line.latitudeDdmm, latitudeMinutes, line.longitudeDdmm,
+                    longitudeMinutes);
+    }
+    return writer_.Write(out, line, latitudeMinutes, longitudeMinutes);
   }
   void WriteTrailer(const LineWriter& write) override { write(kTerminator); }
 
@@ -312,6 +346,11 @@ class RouteFileConversion final : public LineConversion {
     double longitudeMinutes = MinutesOf(line.longitudeSeconds);
     const std::int32_t longitudeDdmm = IntValue(LongitudeField(line));
     Nudge(latitude, longitudeDdmm, longitudeMinutes);
+    if (points_ != nullptr) {
+      BeginRouteOfNextWaypoint();
+      FeedTextPoint(*points_, line.latitudeDdmm, latitudeMinutes, line.longitudeDdmm,
+                    longitudeMinutes);
+    }
     return writer_.Write(out, line, latitudeMinutes, longitudeMinutes);
   }
 
@@ -365,12 +404,25 @@ class RouteFileConversion final : public LineConversion {
     const double latitude = DdmmValue(common.latitudeDdmm) + latitudeMinutes;
     double longitudeMinutes = MinutesOfMicroseconds(common.longitudeMicroseconds);
     const bool nudged = Nudge(latitude, DdmmValue(common.longitudeDdmm), longitudeMinutes);
+    if (points_ != nullptr) {
+      BeginRouteOfNextWaypoint();
+      FeedTextPoint(*points_, {common.latitudeDdmm, 4}, latitudeMinutes,
+                    {common.longitudeDdmm, 4}, longitudeMinutes);
+    }
     if (nudged || !FastPathTakes(common.latitudeMicroseconds) ||
         !FastPathTakes(common.longitudeMicroseconds)) {
       return writer_.Write(out, CoordinateLine(text), latitudeMinutes, longitudeMinutes);
     }
     return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
                          Thousandths(common.longitudeMicroseconds));
+  }
+
+  // The route sentences chain the waypoints in routes of 2 * kSentencesPerRoute: the sink gets
+  // a route's path before its first waypoint, named as the route sentences name it.
+  void BeginRouteOfNextWaypoint() {
+    const std::int64_t next = writer_.Count();
+    if (next % (2 * kSentencesPerRoute) != 0) return;
+    points_->BeginPath(PathKind::kRoute, "Route " + std::to_string(next / (2 * kSentencesPerRoute) + 1));
   }
 
   // Duplicate nudge: a point equal to the one before (as raised) moves a thousandth of a minute
