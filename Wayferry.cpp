@@ -1,6 +1,8 @@
 // Wayferry Utility: the window program. Start-up sets the application's help file name and
 // title, creates the window Form1 and runs the event loop until the window closes. Files named
 // on the command line (as the file manager passes them) are converted once the window shows.
+// Where no window can be shown (no display, or one the toolkit cannot open), the program says so
+// in one line, pointing to wayferry-cli, and exits with status 1.
 #include <QApplication>
 #include <QIcon>
 #include <QList>
