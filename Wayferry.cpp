@@ -29,12 +29,14 @@ line with wayferry-cli. See wayferry(1).
 )";
 
 // Whether the toolkit has somewhere to show the window: a platform named by QT_QPA_PLATFORM or
-// -platform, or else an X or a Wayland display.
+// -platform, an X display named by -display, or else an X or a Wayland display of the session.
 bool HasDisplay(int argc, char** argv) {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "-platform" || arg.starts_with("-platform=")) return true;
+    for (const std::string_view option : {"-platform", "-display"}) {
+      if (arg == option || (arg.starts_with(option) && arg[option.size()] == '=')) return true;
+    }
   }
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
