@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -17,6 +18,7 @@
 #include <cmath>
 
 #include "Application.h"
+#include "Errors.h"
 #include "FixedPrecisionText.h"
 #include "MapConv.h"
 #include "PalestineGrid.h"
@@ -24,9 +26,7 @@
 
 namespace wayferry {
 
-int DragStartX = 0;
-int DragStartY = 0;
-bool Dragging = false;
+DragState Drag;
 
 TForm1* Form1 = nullptr;
 
@@ -97,27 +97,44 @@ QRegion SkinShape() {
   return shape;
 }
 
-// The keyboard shortcuts of the conversion keys, in the keypad's reading order.
-QKeySequence ShortcutOf(ConversionKind kind) {
-  switch (kind) {
-    case ConversionKind::kWaypointsToText:
-      return QKeySequence(Qt::CTRL | Qt::Key_1);
-    case ConversionKind::kTextToWaypoints:
-      return QKeySequence(Qt::CTRL | Qt::Key_2);
-    case ConversionKind::kRoutesToText:
-      return QKeySequence(Qt::CTRL | Qt::Key_3);
-    case ConversionKind::kTextToRoutes:
-      return QKeySequence(Qt::CTRL | Qt::Key_4);
-    case ConversionKind::kTracksToText:
-      return QKeySequence(Qt::CTRL | Qt::Key_5);
-  }
-  return {};
-}
 const QKeySequence kHelpShortcut(Qt::Key_F1);
+
+QString Latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A conversion key's shortcut: Ctrl and its digit.
+QKeySequence ShortcutOf(const KeyRow& key) {
+  return QKeySequence(
+      QKeyCombination(Qt::ControlModifier, static_cast<Qt::Key>(Qt::Key_0 + key.shortcut)));
+}
 
 // A key's tooltip: its hint, and the shortcut in brackets.
 QString HintWithShortcut(const QString& hint, const QKeySequence& keys) {
   return QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText));
+}
+
+// The handler pair of each conversion key, found by the name of its click handler in the key's
+// row: the click that its area, its shortcut (and its hidden button, where it has one) run, and
+// the pointer movement over its area. A new key is a row of the table and a pair here.
+struct KeyHandlers {
+  std::string_view name;
+  void (TForm1::*click)(QObject*);
+  void (TForm1::*move)(QObject*, TShiftState, int, int);
+};
+constexpr KeyHandlers kKeyHandlers[] = {
+    {"BitBtn1Click", &TForm1::BitBtn1Click, &TForm1::Image2MouseMove},
+    {"BitBtn2Click", &TForm1::BitBtn2Click, &TForm1::Image3MouseMove},
+    {"BitBtn3Click", &TForm1::BitBtn3Click, &TForm1::Image4MouseMove},
+    {"BitBtn4Click", &TForm1::BitBtn4Click, &TForm1::Image5MouseMove},
+    {"Image8Click", &TForm1::Image8Click, &TForm1::Image8MouseMove},
+};
+
+const KeyHandlers& HandlersOf(const KeyRow& key) {
+  for (const KeyHandlers& handlers : kKeyHandlers) {
+    if (handlers.name == key.handler) return handlers;
+  }
+  qFatal("The key %s has no handlers", qPrintable(Latin1(key.area)));
 }
 
 // The faces of the keys as the skin draws them, in the key areas' coordinates.
@@ -132,31 +149,31 @@ QPainterPath RoundFace(QPointF centre, qreal radiusX, qreal radiusY) {
   return face;
 }
 
-// The files of a drag, when it carries only files of this machine.
-QStringList LocalFiles(const QMimeData* data) {
+// The files of a drag when it carries only files of this machine and may be taken as a copy: the
+// drag is then accepted as a copy (the program the files come from must never take the drop for
+// a move and remove them); otherwise it is refused and there are none.
+QStringList TakeFiles(QDropEvent* event) {
   QStringList files;
-  if (data == nullptr || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return {};
-    files << url.toLocalFile();
+  const QMimeData* data = event->mimeData();
+  if (data != nullptr && data->hasUrls() && (event->possibleActions() & Qt::CopyAction)) {
+    for (const QUrl& url : data->urls()) {
+      if (!url.isLocalFile()) {
+        files.clear();
+        break;
+      }
+      files << url.toLocalFile();
+    }
   }
-  return files;
-}
-
-// Accepts a drag of files as a copy: the program the files come from must never take the drop
-// for a move and remove them.
-bool AcceptFiles(QDropEvent* event) {
-  if (LocalFiles(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+  if (files.isEmpty()) {
     event->ignore();
-    return false;
+    return {};
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  return true;
+  return files;
 }
 
-// The text shortened in its middle, with "..." (the status panel shows 8-bit text only), to at
-// most `width` pixels.
+// The text shortened in its middle, with "...", to at most `width` pixels.
 QString ElidedMiddle(const QString& text, const QFontMetrics& metrics, int width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   for (int room = width; room > 0; --room) {
@@ -167,16 +184,16 @@ QString ElidedMiddle(const QString& text, const QFontMetrics& metrics, int width
   return {};
 }
 
-QString Count(std::uint64_t number, const char* one, const char* many) {
-  return QStringLiteral("%1 %2").arg(number).arg(QString::fromLatin1(number == 1 ? one : many));
+QString Count(std::uint64_t number, std::string_view one, std::string_view many) {
+  return QStringLiteral("%1 %2").arg(number).arg(Latin1(number == 1 ? one : many));
 }
 
 // A transparent click area with a hand pointer and, where it has one, a tooltip hint.
-TImage* ClickArea(QWidget* form, const char* name, QRect place, const char* hint) {
+TImage* ClickArea(QWidget* form, const QString& name, QRect place, const QString& hint) {
   auto* area = new TImage(form, name);
   area->setGeometry(place);
   area->SetHandPointer();
-  if (hint != nullptr) area->setToolTip(QString::fromLatin1(hint));
+  area->setToolTip(hint);
   return area;
 }
 
@@ -196,36 +213,23 @@ TListBox* EchoList(QWidget* form, const char* name, QRect place) {
   return list;
 }
 
-}  // namespace
-
-std::optional<ConversionKind> KindOfFile(const QString& path) {
-  const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == QLatin1String("upt")) return ConversionKind::kWaypointsToText;
-  if (extension == QLatin1String("rte")) return ConversionKind::kRoutesToText;
-  if (extension == QLatin1String("log")) return ConversionKind::kTracksToText;
-  return std::nullopt;
+// Where a point of a control is on the desktop.
+QPoint PointerAt(QObject* control, int x, int y) {
+  auto* widget = qobject_cast<QWidget*>(control);
+  return widget != nullptr ? widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
 }
 
-QStringList ResultLines(ConversionKind kind, const RunResult& result, const QFontMetrics& metrics,
-                        int width) {
-  const QString name =
-      QFileInfo(QFile::decodeName(QByteArray::fromStdString(result.output))).fileName();
+}  // namespace
+
+QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width) {
+  const std::string_view output = result.output;
+  const QString name = LineText(output.substr(output.find_last_of('/') + 1));
   QStringList lines{ElidedMiddle(name, metrics, width)};
-  switch (kind) {
-    case ConversionKind::kWaypointsToText:
-    case ConversionKind::kRoutesToText:
-    case ConversionKind::kTracksToText:
-      lines << Count(result.convertedLines, "point", "points");
-      break;
-    case ConversionKind::kTextToWaypoints:
-      lines << Count(result.convertedLines, "waypoint", "waypoints");
-      break;
-    case ConversionKind::kTextToRoutes:
-      // The trailer is the route sentences and the terminator.
-      lines << Count(result.convertedLines, "waypoint", "waypoints")
-            << Count(result.trailerLines > 0 ? result.trailerLines - 1 : 0, "route line",
-                     "route lines");
-      break;
+  for (const ResultCount& count : result.counts)
+    lines << Count(count.number, count.one, count.many);
+  if (const std::uint64_t moved = result.pointsTextCannotHold; moved > 0) {
+    lines << QStringLiteral("%1 %2 held as").arg(moved).arg(moved == 1 ? "point" : "points")
+          << QStringLiteral("north/east below 100\u00b0");
   }
   return lines;
 }
@@ -250,7 +254,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setPalette(colours);
   setFont(PixelFont(11, false));
 
-  // Created in the form's order, so later ones lie above earlier ones.
+  // Created in the form's order, so later ones lie above earlier ones; the conversion keys, which
+  // lie apart from every other area, from the table of keys.
   BitBtn1 = HiddenButton(this, "BitBtn1", {0, 32, 75, 25}, "UPT to TXT");
   BitBtn2 = HiddenButton(this, "BitBtn2", {128, 32, 75, 25}, "TXT to UPT");
   BitBtn3 = HiddenButton(this, "BitBtn3", {8, 64, 75, 25}, "RTE to TXT");
@@ -258,14 +263,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   OpenDialog1 = new TOpenDialog(this);
   ListBox1 = EchoList(this, "ListBox1", {216, 216, 425, 177});
   ListBox2 = EchoList(this, "ListBox2", {216, 40, 425, 177});
-  Image1 = new TImage(this, "Image1");
+  Image1 = new TImage(this, QStringLiteral("Image1"));
   Image1->SetPictureSource(SkinPicture);
   Image1->setGeometry(0, 0, 214, 418);
-  Image2 = ClickArea(this, "Image2", {24, 328, 49, 25}, "Explorist to TurboCD");
-  Image3 = ClickArea(this, "Image3", {144, 328, 41, 25}, "TurboCD to Explorist WayPoints");
-  Image4 = ClickArea(this, "Image4", {40, 352, 41, 25}, "Explorist Route to TurboCD");
-  Image5 = ClickArea(this, "Image5", {136, 352, 41, 25}, "TurboCD to Explorist Route");
-  Image6 = ClickArea(this, "Image6", {88, 8, 41, 33}, nullptr);
+  WireConversionKeys();
+  const auto keyArea = [this](const char* name) {
+    return findChild<TImage*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+  };
+  Image2 = keyArea("Image2");
+  Image3 = keyArea("Image3");
+  Image4 = keyArea("Image4");
+  Image5 = keyArea("Image5");
+  Image8 = keyArea("Image8");
+  Image6 = ClickArea(this, QStringLiteral("Image6"), {88, 8, 41, 33}, {});
   Image6->SetPressedFace(RoundFace({20.5, 16.5}, 15.6, 15.6));  // the compass rose's ring
   ListBox3 = new TListBox(this, "ListBox3", 16);
   ListBox3->setGeometry(30, 107, 155, 155);
@@ -276,23 +286,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                      "QListView::item { height: 16px; padding: 0px; color: rgb(255,255,0); }"));
   ListBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox3->EnableMouseEvents();
-  Image7 = ClickArea(this, "Image7", {24, 264, 169, 49}, nullptr);
-  Image8 = ClickArea(this, "Image8", {56, 376, 33, 25}, "Explorist Track to TurboCD Waypoints");
-  Image9 = ClickArea(this, "Image9", {88, 328, 41, 33}, "HELP");
+  Image7 = ClickArea(this, QStringLiteral("Image7"), {24, 264, 169, 49}, {});
+  Image9 = ClickArea(this, QStringLiteral("Image9"), {88, 328, 41, 33},
+                     HintWithShortcut(QStringLiteral("HELP"), kHelpShortcut));
   Image9->SetPressedFace(RoundFace({20.5, 16.5}, 19.5, 15.5));
-  Image10 = ClickArea(this, "Image10", {32, 56, 161, 57}, nullptr);
-  // The keys' tooltips name their shortcuts too.
-  for (const auto& [key, kind] : ConversionKeys()) {
-    key->setToolTip(HintWithShortcut(key->toolTip(), ShortcutOf(kind)));
-    key->SetPressedFace(KeyFace(key->size()));
-  }
-  Image9->setToolTip(HintWithShortcut(Image9->toolTip(), kHelpShortcut));
+  Image10 = ClickArea(this, QStringLiteral("Image10"), {32, 56, 161, 57}, {});
   BitBtn5 = HiddenButton(this, "BitBtn5", {72, 376, 75, 25}, "BitBtn5");
   BitBtn5->setEnabled(false);
   BitBtn6 = HiddenButton(this, "BitBtn6", {72, 352, 75, 25}, "BitBtn6");
   BitBtn6->setEnabled(false);
 
-  // The form's wiring of events to handlers.
+  // The form's wiring of events to handlers (the conversion keys' areas are wired from the table).
   using namespace std::placeholders;
   BitBtn1->OnClick = [this](QObject* s) { BitBtn1Click(s); };
   BitBtn2->OnClick = [this](QObject* s) { BitBtn2Click(s); };
@@ -308,19 +312,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     handle->OnMouseMove = dragMove;
     handle->OnMouseUp = dragUp;
   }
-  Image2->OnClick = [this](QObject* s) { BitBtn1Click(s); };
-  Image2->OnMouseMove = std::bind(&TForm1::Image2MouseMove, this, _1, _2, _3, _4);
-  Image3->OnClick = [this](QObject* s) { BitBtn2Click(s); };
-  Image3->OnMouseMove = std::bind(&TForm1::Image3MouseMove, this, _1, _2, _3, _4);
-  Image4->OnClick = [this](QObject* s) { BitBtn3Click(s); };
-  Image4->OnMouseMove = std::bind(&TForm1::Image4MouseMove, this, _1, _2, _3, _4);
-  Image5->OnClick = [this](QObject* s) { BitBtn4Click(s); };
-  Image5->OnMouseMove = std::bind(&TForm1::Image5MouseMove, this, _1, _2, _3, _4);
   Image6->OnClick = [this](QObject* s) { Image6Click(s); };
   Image6->OnMouseMove = std::bind(&TForm1::Image6MouseMove, this, _1, _2, _3, _4);
   Image7->OnClick = [this](QObject* s) { Image7Click(s); };
-  Image8->OnClick = [this](QObject* s) { Image8Click(s); };
-  Image8->OnMouseMove = std::bind(&TForm1::Image8MouseMove, this, _1, _2, _3, _4);
   Image9->OnClick = [this](QObject* s) { Image9Click(s); };
   Image9->OnMouseMove = std::bind(&TForm1::Image9MouseMove, this, _1, _2, _3, _4);
   Image10->OnClick = [this](QObject* s) { Image10Click(s); };
@@ -332,30 +326,37 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   if (Form1 == nullptr) Form1 = this;
 }
 
-std::array<std::pair<TImage*, ConversionKind>, 5> TForm1::ConversionKeys() const {
-  return {{{Image2, ConversionKind::kWaypointsToText},
-           {Image3, ConversionKind::kTextToWaypoints},
-           {Image4, ConversionKind::kRoutesToText},
-           {Image5, ConversionKind::kTextToRoutes},
-           {Image8, ConversionKind::kTracksToText}}};
+void TForm1::WireConversionKeys() {
+  for (const KeyRow& key : ConversionKeys()) {
+    const KeyHandlers& handlers = HandlersOf(key);
+    const QKeySequence shortcut = ShortcutOf(key);
+    TImage* area = ClickArea(this, Latin1(key.area), {key.left, key.top, key.width, key.height},
+                             HintWithShortcut(Latin1(key.hint), shortcut));
+    area->SetPressedFace(KeyFace(area->size()));
+    area->setAccessibleName(Latin1(key.face));
+    area->OnClick = [this, click = handlers.click](QObject* sender) { (this->*click)(sender); };
+    area->OnMouseMove = [this, move = handlers.move](QObject* sender, TShiftState shift, int x,
+                                                     int y) { (this->*move)(sender, shift, x, y); };
+    // As pointing at the key and clicking it: its caption, then its dialog.
+    auto* keys = new QShortcut(shortcut, this);
+    connect(keys, &QShortcut::activated, this, [this, area = key.area, click = handlers.click] {
+      Application->Guard([&] {
+        PointAtKey(area);
+        (this->*click)(this);
+      });
+    });
+  }
 }
 
 void TForm1::AddShortcuts() {
-  const auto add = [this](const QKeySequence& keys, std::function<void()> command) {
+  const auto add = [this](const QKeySequence& keys, void (TForm1::*command)(QObject*)) {
     auto* shortcut = new QShortcut(keys, this);
     connect(shortcut, &QShortcut::activated, this,
-            [command = std::move(command)] { Application->Guard(command); });
+            [this, command] { Application->Guard([&] { (this->*command)(this); }); });
   };
-  add(QKeySequence(Qt::Key_Escape), [this] { Image6Click(this); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { Image6Click(this); });
-  add(kHelpShortcut, [this] { Image9Click(this); });
-  for (const auto& [key, kind] : ConversionKeys()) {
-    // As pointing at the key and clicking it: its caption, then its dialog.
-    add(ShortcutOf(kind), [this, kind = kind] {
-      ShowCaption(kind);
-      PressKey(kind);
-    });
-  }
+  add(QKeySequence(Qt::Key_Escape), &TForm1::Image6Click);
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Image6Click);
+  add(kHelpShortcut, &TForm1::Image9Click);
 }
 
 TForm1::~TForm1() {
@@ -366,15 +367,29 @@ TForm1::~TForm1() {
 // ---------------------------------------------------------------------------------------------
 // Conversions
 
-void TForm1::Convert(ConversionKind kind) {
-  const ConversionKindInfo& info = KindInfo(kind);
-  OpenDialog1->FilterDescription = QString::fromLatin1(info.filterDescription);
-  OpenDialog1->FilterPattern = QString::fromLatin1(info.filterPattern);
+void TForm1::PressKey(std::string_view area) {
+  const KeyRow& key = *KeyOf(area);
+  OpenDialog1->FilterDescription = Latin1(key.filterDescription);
+  OpenDialog1->FilterPattern = Latin1(key.filterPattern);
   if (!OpenDialog1->Execute()) return;
-  ConvertFile(kind, OpenDialog1->FileName);
+  const QString path = OpenDialog1->FileName;
+  const std::optional<ConversionKind> kind =
+      KindOnKey(key.area, QFile::encodeName(path).toStdString());
+  if (!kind) {
+    // A name typed into the dialog of a key of several kinds tells none of them.
+    report_.reset();
+    throw EWrongKind("the key " + std::string(key.face) + " converts only files named " +
+                         std::string(key.filterPattern),
+                     QFile::encodeName(path).toStdString());
+  }
+  ConvertFile(*kind, path);
 }
 
-void TForm1::ConvertFile(ConversionKind kind, const QString& path) {
+void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger) {
+  // A new run replaces what the panel reports: its key's caption stands where the report was, as
+  // after pointing at the key.
+  if (report_) ShowCaption(KeyOf(kind));
+  ++runsStarted_;
   // A busy pointer while the run lasts, gone however the run ends (before any error box).
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct RestoreCursor {
@@ -391,79 +406,101 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path) {
     }
   } endUpdates{this};
   ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
-  const RunResult result = run.Run(kind, QFile::encodeName(path).toStdString());
-  AddLines(ResultLines(kind, result, ListBox3->fontMetrics(), PanelTextWidth()));
+  RunResult result = run.Run(kind, QFile::encodeName(path).toStdString(), std::nullopt, ledger);
+  AddLines(ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth()));
+  report_ = PanelReport{kind.Row().key, std::move(result)};
 }
 
-void TForm1::ConvertFiles(ConversionKind kind, const QStringList& paths) {
-  QList<QPair<ConversionKind, QString>> runs;
-  for (const QString& path : paths) runs.append({kind, path});
-  RunAll(runs);
-}
-
-void TForm1::OpenFiles(const QStringList& paths) {
-  QList<QPair<ConversionKind, QString>> runs;
-  for (const QString& path : paths) {
-    const std::optional<ConversionKind> kind = KindOfFile(path);
-    if (!kind) {
-      // Nothing runs: a drop or a command line that converts only some of its files would be
-      // harder to take in than one that converts none and says why.
-      ListBox3->Clear();
-      AddLines(
-          {ElidedMiddle(QFileInfo(path).fileName(), ListBox3->fontMetrics(), PanelTextWidth())});
-      if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
-        AddLines({QStringLiteral("Drop text files on"), QStringLiteral("TXT>WPT or TXT>RTE")});
-      } else {
-        AddLines({QStringLiteral("Unknown kind of file:"), QStringLiteral("drop it on its key")});
-      }
-      return;
-    }
-    runs.append({*kind, path});
-  }
-  RunAll(runs);
-}
-
-void TForm1::RunAll(const QList<QPair<ConversionKind, QString>>& runs) {
+void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
+  OutputLedger ledger{std::string(advice)};
   qsizetype converted = 0;
   for (const auto& [kind, path] : runs) {
-    const bool completed = Application->Guard([&, kind = kind, path = path] {
-      ShowCaption(kind);
-      ConvertFile(kind, path);
-    });
-    if (completed) ++converted;
+    ShowCaption(KeyOf(kind));
+    try {
+      ConvertFile(kind, path, &ledger);
+      ++converted;
+    } catch (...) {
+      // Shown at once, and the batch goes on with the next file.
+      Application->ShowFailure(std::current_exception());
+    }
   }
   if (runs.size() > 1) {
     AddLines({converted == runs.size()
                   ? QStringLiteral("%1 files converted").arg(runs.size())
                   : QStringLiteral("%1 of %2 files converted").arg(converted).arg(runs.size())});
+    // The count stays, also when the last file failed.
+    if (!report_) report_ = PanelReport{runs.constLast().kind.Row().key, std::nullopt};
   }
 }
 
-std::optional<ConversionKind> TForm1::ConversionKeyAt(QPoint at) const {
-  for (const auto& [key, kind] : ConversionKeys()) {
-    if (key->geometry().contains(at)) return kind;
-  }
-  return std::nullopt;
+void TForm1::OpenFiles(const QStringList& paths) {
+  ConvertGivenFiles(paths, nullptr, FilesFrom::kCommandLine);
 }
 
-void TForm1::PressKey(ConversionKind kind) {
-  switch (kind) {
-    case ConversionKind::kWaypointsToText:
-      BitBtn1Click(this);
-      break;
-    case ConversionKind::kTextToWaypoints:
-      BitBtn2Click(this);
-      break;
-    case ConversionKind::kRoutesToText:
-      BitBtn3Click(this);
-      break;
-    case ConversionKind::kTextToRoutes:
-      BitBtn4Click(this);
-      break;
-    case ConversionKind::kTracksToText:
-      Image8Click(this);
-      break;
+void TForm1::ConvertGivenFiles(const QStringList& paths, const KeyRow* key, FilesFrom from) {
+  if (paths.isEmpty()) return;
+  const std::optional<QList<FileRun>> runs = RunsOf(paths, key, from);
+  if (!runs) return;
+  ConvertFiles(*runs, from == FilesFrom::kDrop ? "drop it on its own to replace it"
+                                               : "open it on its own to replace it");
+}
+
+std::optional<QList<FileRun>> TForm1::RunsOf(const QStringList& paths, const KeyRow* key,
+                                             FilesFrom from) {
+  QList<FileRun> runs;
+  for (const QString& path : paths) {
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (const auto kind = key != nullptr ? KindOnKey(key->area, name) : KindOfFile(name)) {
+      runs.append({*kind, path});
+      continue;
+    }
+    // Nothing runs: files that are converted only in part would be harder to take in than none
+    // converted and the reason said.
+    ShowNotice(RefusalOf(path, key, from));
+    return std::nullopt;
   }
+  return runs;
+}
+
+QStringList TForm1::RefusalOf(const QString& path, const KeyRow* key, FilesFrom from) const {
+  const QString name = QFileInfo(path).fileName();
+  QStringList lines{ElidedMiddle(name, ListBox3->fontMetrics(), PanelTextWidth())};
+  const bool dropped = from == FilesFrom::kDrop;
+  if (!QFileInfo::exists(path)) {
+    return lines << LineText(MessageText(InOutErrorMessage(io_error::kFileNotFound)));
+  }
+  if (key != nullptr) return lines << QStringLiteral("is not for the key") << Latin1(key->face);
+  // A file that a key's dialog offers, of a kind that its key tells and its extension does not
+  // (coordinate text can become waypoints or a route): those keys.
+  QStringList faces;
+  QString files;
+  for (const KeyRow& offering : ConversionKeys()) {
+    if (!FitsPattern(name, Latin1(offering.filterPattern))) continue;
+    faces << Latin1(offering.face);
+    if (files.isEmpty()) {
+      files = Latin1(offering.filterDescription).section(QStringLiteral(" ("), 0, 0);
+      files[0] = files[0].toLower();
+    }
+  }
+  if (!faces.isEmpty()) {
+    return lines
+           << (dropped ? QStringLiteral("Drop %1 on") : QStringLiteral("Open %1 with")).arg(files)
+           << faces.join(QStringLiteral(" or "));
+  }
+  return lines << QStringLiteral("Unknown kind of file:")
+               << (dropped ? QStringLiteral("drop it on its key")
+                           : QStringLiteral("open it with its key"));
+}
+
+const KeyRow* TForm1::ConversionKeyAt(QPoint at) const {
+  for (const KeyRow& key : ConversionKeys()) {
+    if (QRect(key.left, key.top, key.width, key.height).contains(at)) return &key;
+  }
+  return nullptr;
+}
+
+const RunResult* TForm1::ShownResult() const {
+  return report_ && report_->result ? &*report_->result : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,51 +511,61 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 // While files are dragged over a conversion key, the status panel shows its caption; over the
-// rest of the window, as the pointer's moves over the body do, it shows nothing.
+// rest of the window it is as the pointer's moves over the body leave it.
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
   Application->Guard([&] {
-    if (!AcceptFiles(event)) return;
-    if (const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint())) {
-      ShowCaption(*kind);
+    if (TakeFiles(event).isEmpty()) return;
+    if (const KeyRow* key = ConversionKeyAt(event->position().toPoint())) {
+      PointAtKey(key->area);
     } else {
-      ListBox3->Clear();
+      PointAtBody();
     }
   });
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  Application->Guard([&] {
-    if (!AcceptFiles(event)) return;
-    const QStringList files = LocalFiles(event->mimeData());
-    const std::optional<ConversionKind> kind = ConversionKeyAt(event->position().toPoint());
-    // The files are converted once the drop is over, so that the program they came from is not
-    // kept waiting by the runs or by an error box.
-    QTimer::singleShot(0, this, [this, files, kind] {
-      Application->Guard([&] {
-        if (kind) {
-          ConvertFiles(*kind, files);
-        } else {
-          OpenFiles(files);
-        }
-      });
-    });
+  const QStringList files = TakeFiles(event);
+  if (files.isEmpty()) return;
+  const KeyRow* key = ConversionKeyAt(event->position().toPoint());
+  // The files are converted once the drop is over, so that the program they came from is not
+  // kept waiting by the runs or by an error box.
+  QTimer::singleShot(0, this, [this, files, key] {
+    Application->Guard([&] { ConvertGivenFiles(files, key, FilesFrom::kDrop); });
   });
 }
 
+// ---------------------------------------------------------------------------------------------
+// The conversion keys' handlers
+
 void TForm1::BitBtn1Click(QObject*) {
-  Convert(ConversionKind::kWaypointsToText);
+  PressKey("Image2");
 }
 void TForm1::BitBtn2Click(QObject*) {
-  Convert(ConversionKind::kTextToWaypoints);
+  PressKey("Image3");
 }
 void TForm1::BitBtn3Click(QObject*) {
-  Convert(ConversionKind::kRoutesToText);
+  PressKey("Image4");
 }
 void TForm1::BitBtn4Click(QObject*) {
-  Convert(ConversionKind::kTextToRoutes);
+  PressKey("Image5");
 }
 void TForm1::Image8Click(QObject*) {
-  Convert(ConversionKind::kTracksToText);
+  PressKey("Image8");
+}
+void TForm1::Image2MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image2");
+}
+void TForm1::Image3MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image3");
+}
+void TForm1::Image4MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image4");
+}
+void TForm1::Image5MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image5");
+}
+void TForm1::Image8MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image8");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -531,68 +578,65 @@ void TForm1::Image6Click(QObject*) {
   QApplication::quit();
 }
 
-namespace {
-
-// Where a point of a control is on the desktop.
-QPoint PointerAt(QObject* control, int x, int y) {
-  auto* widget = qobject_cast<QWidget*>(control);
-  return widget != nullptr ? widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-}
-
-}  // namespace
-
 void TForm1::Image1MouseDown(QObject* Sender, TMouseButton, TShiftState, int X, int Y) {
-  DragStartX = X;
-  DragStartY = Y;
-  Dragging = true;
-  pressPointer_ = PointerAt(Sender, X, Y);
-  dragTravel_ = 0;
+  Drag.DragStartX = X;
+  Drag.DragStartY = Y;
+  Drag.Dragging = true;
+  Drag.pressedAt = PointerAt(Sender, X, Y);
+  Drag.travel = 0;
 }
 
 void TForm1::Image1MouseMove(QObject* Sender, TShiftState, int X, int Y) {
-  if (Dragging) {
-    dragTravel_ =
-        std::max(dragTravel_, (PointerAt(Sender, X, Y) - pressPointer_).manhattanLength());
-    move(x() + (X - DragStartX), y());
-    move(x(), y() + (Y - DragStartY));
+  if (Drag.Dragging) {
+    Drag.travel =
+        std::max(Drag.travel, (PointerAt(Sender, X, Y) - Drag.pressedAt).manhattanLength());
+    // Both edges in one move, so that the window goes straight to where the pointer leads.
+    move(x() + (X - Drag.DragStartX), y() + (Y - Drag.DragStartY));
+    // A real drag, not the tremor of a click, replaces what the panel reports.
+    if (Drag.travel >= QApplication::startDragDistance()) report_.reset();
   }
-  ListBox3->Clear();
+  PointAtBody();
 }
 
 void TForm1::Image1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {
-  Dragging = false;
-  dragTravel_ = 0;  // after the click, which comes first
+  Drag.Dragging = false;
+  Drag.travel = 0;  // after the click, which comes first
+}
+
+void TForm1::PointAtKey(std::string_view area) {
+  if (report_ && report_->key == area) return;
+  ShowCaption(*KeyOf(area));
+}
+
+void TForm1::PointAtBody() {
+  if (!report_) ListBox3->Clear();
+}
+
+void TForm1::ShowCaption(const KeyRow& key) {
+  report_.reset();
+  ListBox3->Clear();
+  for (const std::string_view line : key.caption) {
+    if (!line.empty()) ListBox3->Add(line);
+  }
 }
 
 void TForm1::ShowCaption(std::initializer_list<std::string_view> lines) {
+  report_.reset();
   ListBox3->Clear();
   for (const std::string_view line : lines) ListBox3->Add(line);
 }
 
-void TForm1::ShowCaption(ConversionKind kind) {
-  switch (kind) {
-    case ConversionKind::kWaypointsToText:
-      return Image2MouseMove(this, {}, 0, 0);
-    case ConversionKind::kTextToWaypoints:
-      return Image3MouseMove(this, {}, 0, 0);
-    case ConversionKind::kRoutesToText:
-      return Image4MouseMove(this, {}, 0, 0);
-    case ConversionKind::kTextToRoutes:
-      return Image5MouseMove(this, {}, 0, 0);
-    case ConversionKind::kTracksToText:
-      return Image8MouseMove(this, {}, 0, 0);
-  }
+void TForm1::ShowNotice(const QStringList& lines) {
+  ListBox3->Clear();
+  AddLines(lines);
+  report_ = PanelReport{};
 }
 
-// The status panel holds 8-bit text: a character beyond Latin-1 shows as "?", and so does a
-// control character.
+// The status panel holds UTF-8: the window's own lines are ASCII, and a file's name keeps the
+// script it is spelt in.
 void TForm1::AddLines(const QStringList& lines) {
   for (const QString& line : lines) {
-    QByteArray text = line.toLatin1();
-    for (char& c : text) {
-      const auto code = static_cast<unsigned char>(c);
-      if (code < 32 || code == 127) c = '?';
-    }
+    const QByteArray text = line.toUtf8();
     ListBox3->Add(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   }
 }
@@ -604,23 +648,8 @@ int TForm1::PanelTextWidth() const {
   return ListBox3->viewport()->width() - 2 * margin;
 }
 
-void TForm1::Image2MouseMove(QObject*, TShiftState, int, int) {
-  ShowCaption({"Explorist Way Points", "to Turbo CD"});
-}
-void TForm1::Image3MouseMove(QObject*, TShiftState, int, int) {
-  ShowCaption({"Turbo CD to", "Explorist Way Points"});
-}
-void TForm1::Image4MouseMove(QObject*, TShiftState, int, int) {
-  ShowCaption({"Explorist Route", "to Turbo CD"});
-}
-void TForm1::Image5MouseMove(QObject*, TShiftState, int, int) {
-  ShowCaption({"Turbo CD", "to Explorist Route"});
-}
 void TForm1::Image6MouseMove(QObject*, TShiftState, int, int) {
   ShowCaption({"Exit"});
-}
-void TForm1::Image8MouseMove(QObject*, TShiftState, int, int) {
-  ShowCaption({"Explorist track", "to TurboCD Waypoints"});
 }
 void TForm1::Image9MouseMove(QObject*, TShiftState, int, int) {
   ShowCaption({"HELP"});
@@ -632,16 +661,20 @@ void TForm1::Image9Click(QObject*) {
 }
 
 void TForm1::OpenLink(const char* address) {
-  // The address goes to the browser as its single argument; no shell sees it.
-  if (!StartBrowser(QString::fromUtf8(kBrowserProgram), {QString::fromUtf8(address)})) {
-    ListBox3->Clear();
-    ListBox3->Add(kNoBrowserLine);
-  }
+  // The address goes to the browser as its single argument; no shell sees it. The browser's
+  // failure may come at once or when it ends: it is said unless a run has started since, whose
+  // report it must not replace.
+  const std::uint64_t runsBefore = runsStarted_;
+  StartBrowser(QString::fromUtf8(kBrowserProgram), {QString::fromUtf8(address)},
+               [form = QPointer<TForm1>(this), runsBefore] {
+                 if (form == nullptr || form->runsStarted_ != runsBefore) return;
+                 Application->Guard([&] { form->ShowNotice({Latin1(kNoBrowserLine)}); });
+               });
 }
 
 void TForm1::Image7Click(QObject*) {
   // A press on the banner that dragged the window was a drag, not a click.
-  if (dragTravel_ >= QApplication::startDragDistance()) return;
+  if (Drag.travel >= QApplication::startDragDistance()) return;
   OpenLink(kMakerSiteAddress);
 }
 void TForm1::Image10Click(QObject*) {

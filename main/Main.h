@@ -1,41 +1,66 @@
 // TForm1, the one window of Wayferry Utility: a borderless picture of the receiver's front whose
 // keys are the commands and whose screen, ListBox3, is the status panel.
 //
-// How a command flows: a click on a key area (Image2 ... Image9) calls its handler; a conversion
-// handler (BitBtn1Click ... BitBtn4Click, Image8Click) asks OpenDialog1 for the input file and
-// performs one conversion run on it with ListBox1 and ListBox2 (out of sight, beyond the client
-// area) as its echo lists and ListBox3 as its status panel; the run asks the kind's line conversion
-// to turn each line read into the line written, and finally appends "Convertion Completed." to the
-// status panel, below which the window names the output file and counts what was written. Pointer
-// movements over the key areas put the key's caption into the status panel; pressing the
-// background, the banner or the panel and moving drags the window. A failure that leaves a handler
-// is shown in the error box, with the file (and line) it concerns, and the window goes back to
-// idle.
+// How a command flows: a click on a key area (Image2 ... Image9) calls its handler. The
+// conversion keys are rows of the table of keys (ConversionKinds.h), which gives each its place,
+// hint, caption, face, dialog filter and shortcut; their handlers (BitBtn1Click ... BitBtn4Click,
+// Image8Click) ask OpenDialog1 for the input file and make one call, ConvertFile, that runs the
+// key's kind on it: one conversion run with ListBox1 and ListBox2 (out of sight, beyond the
+// client area) as its echo lists and ListBox3 as its status panel. The run asks the kind's line
+// conversion to turn each line read into the line written and appends "Convertion Completed." to
+// the status panel, below which the window names the output file and counts what was written.
+// A failure that leaves a handler is shown in the error box, with the file (and line) it
+// concerns, and the window goes back to idle.
 //
-// Other ways in lead to the same runs without the dialog: files dropped on a key (that key's
-// conversion), files dropped on the screen or the body, or named on the command line (the kind
-// from each file's extension, see OpenFiles). Keyboard shortcuts stand for the keys: Ctrl+1 to
-// Ctrl+5 for the conversion keys in the keypad's order, F1 for help, Escape and Ctrl+Q for exit.
+// Other ways in lead to the same call without the dialog: a shortcut (Ctrl and the key's digit)
+// is the key's click; files dropped on a key, on the screen or on the body, or named on the
+// command line, are one batch (ConvertFiles) of such calls, the kind from the key or from each
+// file's extension. F1 is help, Escape and Ctrl+Q exit.
+//
+// The status panel: pointing at a key shows its caption; pointer movements over the body, the
+// banner and the panel clear it, and pressing there and moving drags the window. Once a command
+// has reported (a run's result, or a notice such as a refused drop), the report stays through
+// those movements and through movements within the key it came from, until a new run, a real drag
+// of the window or the pointer on another key replaces it (ShownResult).
 #pragma once
 
 #include <QFontMetrics>
+#include <QList>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
-#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
-#include <utility>
+#include <string_view>
 
 #include "Application.h"
+#include "ConversionKinds.h"
 #include "ConversionRun.h"
 #include "SystemClock.h"
 #include "Widgets.h"
 
 namespace wayferry {
 
-// Drag state, shared by the drag handlers of Image1, Image7 and ListBox3.
-extern int DragStartX;
-extern int DragStartY;
-extern bool Dragging;
+// The drag state of the window, shared by the drag handlers of Image1, Image7 and ListBox3, all
+// zero when the program starts.
+struct DragState {
+  int DragStartX = 0;     // pointer X at the press that began the drag, in pixels of the
+                          // control that reported the press
+  int DragStartY = 0;     // pointer Y at that press
+  bool Dragging = false;  // from a press on a drag handle to the next release on one
+  QPoint pressedAt;       // where the pointer was on the desktop at that press, logical pixels
+  int travel = 0;         // the farthest the pointer has gone from there since, in pixels along
+                          // both axes: a press on the banner that dragged the window by the
+                          // start-drag distance or more was a drag, not a click on its link
+};
+extern DragState Drag;
+
+// One conversion of a batch: the kind, and the input's path.
+struct FileRun {
+  ConversionKind kind;
+  QString path;
+};
 
 class TForm1 : public QWidget {
  public:
@@ -64,11 +89,11 @@ class TForm1 : public QWidget {
   TBitBtn* BitBtn5;
   TBitBtn* BitBtn6;
 
-  // Handlers.
-  void BitBtn1Click(QObject* Sender);  // waypoint file to coordinate text
-  void BitBtn2Click(QObject* Sender);  // coordinate text to waypoint file
-  void BitBtn3Click(QObject* Sender);  // route file to coordinate text
-  void BitBtn4Click(QObject* Sender);  // coordinate text to route file
+  // Handlers. A conversion key has a pair: its click and its pointer movements.
+  void BitBtn1Click(QObject* Sender);  // Image2: waypoint file to coordinate text
+  void BitBtn2Click(QObject* Sender);  // Image3: coordinate text to waypoint file
+  void BitBtn3Click(QObject* Sender);  // Image4: route file to coordinate text
+  void BitBtn4Click(QObject* Sender);  // Image5: coordinate text to route file
   void Image6Click(QObject* Sender);   // exit
   void Image1MouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
@@ -87,25 +112,31 @@ class TForm1 : public QWidget {
   void BitBtn5Click(QObject* Sender);  // UTM self-test
   void BitBtn6Click(QObject* Sender);  // Palestine grid self-test
 
-  // Runs the conversion of the kind on one file, as a key does once its dialog has chosen it,
-  // under a busy pointer; the status panel then also names the output file and counts what was
-  // written (ResultLines).
-  void ConvertFile(ConversionKind kind, const QString& path);
+  // Runs the kind on one file: the one call that every way in ends in. Under a busy pointer; the
+  // status panel then also names the output file and says what was written (ResultLines), and
+  // keeps that report. A failure goes on to the caller. With a ledger, the run is one of a batch
+  // and refuses to replace an output the batch has written.
+  void ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger = nullptr);
 
-  // A drop of files on a conversion key: the key's conversion on each file in turn, without a
-  // dialog. For each file the status panel shows the key's caption and then the run's lines; a
-  // failing file shows its error box and the next one still runs. After more than one file, the
-  // panel ends with how many were converted.
-  void ConvertFiles(ConversionKind kind, const QStringList& paths);
+  // A batch: each run in turn, one OutputLedger for them all. For each file the status panel
+  // shows its key's caption and then the run's lines; a failing file shows its error box and the
+  // next one still runs. After more than one file, the panel ends with how many were converted.
+  // `advice` ends the message of an input whose output the batch has written already: how to
+  // convert it after all ("drop it on its own to replace it").
+  void ConvertFiles(const QList<FileRun>& runs, std::string_view advice);
 
-  // Files dropped on the screen or the body, or named on the command line: each converted by the
-  // kind its extension tells (.upt, .rte, .log, in any case), as ConvertFiles does. A text file
-  // could become waypoints or a route, and any other file is of no known kind: when one is among
-  // them, nothing runs and the status panel says what to do instead.
+  // Files named on the command line: each converted by the kind its extension tells (.upt,
+  // .rte, .log, in any case), as one batch. A file that is not there, a text file (it could
+  // become waypoints or a route) or a file of no known kind stops the batch before it runs: the
+  // status panel names that file and says what to do instead.
   void OpenFiles(const QStringList& paths);
 
-  // The conversion key under a point of the form, if there is one.
-  std::optional<ConversionKind> ConversionKeyAt(QPoint at) const;
+  // The conversion key under a point of the form; null for none.
+  const KeyRow* ConversionKeyAt(QPoint at) const;
+
+  // The completed run whose result the status panel shows, until something replaces it (see the
+  // header's first paragraphs); null before the first run, after a failure, and once replaced.
+  const RunResult* ShownResult() const;
 
   // Replaceable for tests: the clock of the name letter and date text, and what starts the web
   // browser. (OpenDialog1->Show replaces the dialog.)
@@ -118,42 +149,54 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // A conversion key: asks OpenDialog1 for the input, then converts it; a cancel changes nothing.
-  void Convert(ConversionKind kind);
+  // Where files come from, for the words of the status panel.
+  enum class FilesFrom { kDrop, kCommandLine };
+  // What the status panel reports of the last command until something replaces it.
+  struct PanelReport {
+    std::string_view key;             // the area of the key under whose caption it stands (the
+                                      // table's own text); empty for none
+    std::optional<RunResult> result;  // the completed run it reports; none for a notice
+  };
+
+  // A conversion key's click: asks OpenDialog1 for the input with the key's filter, then runs the
+  // key's kind for it; a cancel changes nothing.
+  void PressKey(std::string_view area);
+  // A conversion key's pointer movement: its caption, unless the panel reports what this key did.
+  void PointAtKey(std::string_view area);
+  void ShowCaption(const KeyRow& key);
   void ShowCaption(std::initializer_list<std::string_view> lines);
-  void ShowCaption(ConversionKind kind);  // as pointing at the kind's key does
+  // Over the body, the banner or the screen: the panel is cleared, unless it holds a report.
+  void PointAtBody();
+  // Replaces the panel with the lines, a report that stays.
+  void ShowNotice(const QStringList& lines);
   void AddLines(const QStringList& lines);
   void OpenLink(const char* address);
+  void WireConversionKeys();
   void AddShortcuts();
-  // The conversion keys' areas and their kinds.
-  std::array<std::pair<TImage*, ConversionKind>, 5> ConversionKeys() const;
-  // What a click on the kind's key does.
-  void PressKey(ConversionKind kind);
-  // Runs each conversion in turn, as ConvertFiles describes.
-  void RunAll(const QList<QPair<ConversionKind, QString>>& runs);
+  // Files dropped on `key` (null: on the body) or named on the command line, as one batch.
+  void ConvertGivenFiles(const QStringList& paths, const KeyRow* key, FilesFrom from);
+  // The runs of those files; none when one of them cannot be converted, which the status panel
+  // then says (RefusalOf).
+  std::optional<QList<FileRun>> RunsOf(const QStringList& paths, const KeyRow* key, FilesFrom from);
+  // The status panel's lines for a file that cannot be converted so: its name, and why, and what
+  // to do instead.
+  QStringList RefusalOf(const QString& path, const KeyRow* key, FilesFrom from) const;
   // The width the status panel gives a line's text, in pixels.
   int PanelTextWidth() const;
 
   SystemRunClock systemClock_;
-  // Where the pointer was (on the desktop) when a drag handle was pressed, and how far it has
-  // gone from there since, by the longest of its moves: a press on the banner that dragged the
-  // window is not a click on its link.
-  QPoint pressPointer_;
-  int dragTravel_ = 0;
+  std::optional<PanelReport> report_;
+  std::uint64_t runsStarted_ = 0;  // so that a late answer of the browser knows what came since
 };
 
-// The kind of conversion a file dropped on the body gets, from its extension in any case:
-// ".upt" waypoints to text, ".rte" routes to text, ".log" tracks to text; none for any other.
-std::optional<ConversionKind> KindOfFile(const QString& path);
+// What the status panel adds below "Convertion Completed.": the output file's name as the file
+// system spells it, without its folder, shortened in the middle to `width` pixels of `metrics`;
+// then what was written, one line a count ("12 points"; "12 waypoints", "6 route lines"); then,
+// when the coordinate text holds some points otherwise than the input (south, west, 100 degrees
+// of longitude and beyond), how many, in two lines.
+QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width);
 
-// What the status panel adds below "Convertion Completed.": the output file's name without its
-// folder, shortened in the middle to `width` pixels of `metrics`, then what was written: "12
-// points" for the text outputs, "12 waypoints" for a waypoint file, "12 waypoints" and
-// "6 route lines" for a route file.
-QStringList ResultLines(ConversionKind kind, const RunResult& result, const QFontMetrics& metrics,
-                        int width);
-
-// The status panel's line when the web browser could not be started.
+// The status panel's line when the web browser could not be started, or started and failed.
 inline constexpr std::string_view kNoBrowserLine = "Cannot start the browser";
 
 // The program's one window, set when it is created.

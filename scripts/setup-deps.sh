@@ -10,6 +10,8 @@ packages=(
   libgeographiclib-dev
   clang libclang-rt-dev
   xvfb xauth xdotool imagemagick
+  # A font with the scripts the bundled one lacks, for the fallback the window tests check.
+  fonts-dejavu-core
   time locales
   gpsbabel
   # The Debian package (scripts/package) and the tests of what installing brings.

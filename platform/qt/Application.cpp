@@ -53,10 +53,14 @@ bool TApplication::Guard(const std::function<void()>& command) {
     command();
     return true;
   } catch (...) {
-    const FailureReport report = ReportOf(std::current_exception());
-    ShowText(report.text, FailureDetail(report));
+    ShowFailure(std::current_exception());
     return false;
   }
+}
+
+void TApplication::ShowFailure(const std::exception_ptr& failure) {
+  const FailureReport report = ReportOf(failure);
+  ShowText(report.text, FailureDetail(report));
 }
 
 QString FailureDetail(const FailureReport& report) {
@@ -66,11 +70,38 @@ QString FailureDetail(const FailureReport& report) {
     lines << QStringLiteral("File: %1").arg(QFile::decodeName(QByteArray::fromStdString(path)));
   }
   if (report.line != 0) lines << QStringLiteral("Line: %1").arg(report.line);
+  if (!report.explanation.empty()) {
+    // A sentence of its own: capitalised, and ended as the box ends its message.
+    QString words = QString::fromStdString(MessageText(report.explanation));
+    words[0] = words[0].toUpper();
+    lines << words;
+  }
   return lines.join(QLatin1Char('\n'));
 }
 
-bool StartProgram(const QString& program, const QStringList& arguments) {
-  return QProcess::startDetached(program, arguments);
+void StartProgram(const QString& program, const QStringList& arguments,
+                  std::function<void()> failed) {
+  // Owned by nothing: closing the window must not end a browser that is still starting (or, as
+  // xdg-open may, waits for the browser). One that ends is deleted; one that outlives the program
+  // is left to the system.
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments(arguments);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  QObject::connect(process, &QProcess::errorOccurred, process,
+                   [process, failed](QProcess::ProcessError error) {
+                     // A program that started and crashed is reported by `finished` as well.
+                     if (error != QProcess::FailedToStart) return;
+                     failed();
+                     process->deleteLater();
+                   });
+  QObject::connect(process, &QProcess::finished, process,
+                   [process, failed](int status, QProcess::ExitStatus how) {
+                     if (how != QProcess::NormalExit || status != 0) failed();
+                     process->deleteLater();
+                   });
+  process->start();
 }
 
 }  // namespace wayferry

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,12 @@ class TApplication {
   // the message (a quoted line may hold any byte) are shown as \xHH.
   void ShowException(std::string_view message);
 
-  // Runs a command; a failure escaping it (conversion, I/O, memory, anything) is shown in the
-  // error box with its FailureText, and FailureDetail below it, and the program goes on. True
-  // when the command completed.
+  // Runs a command; a failure escaping it (conversion, I/O, memory, anything) is shown
+  // (ShowFailure), and the program goes on. True when the command completed.
   bool Guard(const std::function<void()>& command);
+
+  // Shows a failure in the error box: its FailureText, and FailureDetail below it.
+  void ShowFailure(const std::exception_ptr& failure);
 
   // What a help request does: by default, our help window shows the bundled help document.
   std::function<void(const QString& helpFile, int context)> helpViewer;
@@ -44,16 +47,21 @@ class TApplication {
   void ShowText(const std::string& text, const QString& detail);
 };
 
-// The error box's detail for a failure: "File: PATH" when the file is known and, for an input
-// line that could not be converted, "Line: N" on a line of its own; empty when neither is known.
-// Control characters of the path are shown as \xHH.
+// The error box's detail for a failure: "File: PATH" when the file is known; for an input line
+// that could not be converted, "Line: N" on a line of its own; for a message that is a bare error
+// number, the plain words that say what it means on a line of its own ("No space left on
+// device."); empty when none is known. Control characters of the path are shown as \xHH.
 QString FailureDetail(const FailureReport& report);
 
 // The program's one application object.
 extern TApplication* Application;
 
-// Starts a program with its arguments, without any shell; false when it cannot be started.
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
-bool StartProgram(const QString& program, const QStringList& arguments);
+// Starts a program with its arguments, without any shell, and returns at once. `failed` is
+// called, from the event loop, when the program cannot be started or when it ends with another
+// exit status than 0 or by a signal; never when it ends well.
+using ProgramStarter = std::function<void(const QString& program, const QStringList& arguments,
+                                          std::function<void()> failed)>;
+void StartProgram(const QString& program, const QStringList& arguments,
+                  std::function<void()> failed);
 
 }  // namespace wayferry

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
 
 #include "Application.h"
 
@@ -55,8 +57,8 @@ void MouseEvents::Release(QObject* sender, Qt::MouseButton button, Qt::KeyboardM
 // ---------------------------------------------------------------------------------------------
 // TImage
 
-TImage::TImage(QWidget* owner, const char* name) : QWidget(owner) {
-  setObjectName(QString::fromLatin1(name));
+TImage::TImage(QWidget* owner, const QString& name) : QWidget(owner) {
+  setObjectName(name);
   setMouseTracking(true);  // movements without a button held reach OnMouseMove too
 }
 
@@ -132,10 +134,20 @@ int LineListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(shown_, INT_MAX));
 }
 
+QString LineText(std::string_view bytes) {
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(view);
+  if (utf8.hasError()) text = QString::fromLatin1(view);
+  for (QChar& c : text) {
+    if (c.category() == QChar::Other_Control) c = u'?';
+  }
+  return text;
+}
+
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const std::string_view line = store_[static_cast<std::size_t>(index.row())];
-  return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+  return LineText(store_[static_cast<std::size_t>(index.row())]);
 }
 
 void LineListModel::Clear() {
@@ -202,17 +214,30 @@ bool TListBox::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // TOpenDialog
 
+namespace {
+
+QStringList Patterns(const QString& pattern) {
+  static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+  return pattern.split(separators, Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
 QString QtNameFilter(const QString& description, const QString& pattern) {
-  if (description.endsWith(QStringLiteral("(%1)").arg(pattern), Qt::CaseInsensitive)) {
+  const QString patterns = Patterns(pattern).join(u' ');
+  if (description.endsWith(QStringLiteral("(%1)").arg(patterns), Qt::CaseInsensitive)) {
     return description;
   }
-  return QStringLiteral("%1 (%2)").arg(description, pattern);
+  return QStringLiteral("%1 (%2)").arg(description, patterns);
 }
 
 bool FitsPattern(const QString& fileName, const QString& pattern) {
-  const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
-                                      QRegularExpression::CaseInsensitiveOption);
-  return expression.match(fileName).hasMatch();
+  const QStringList patterns = Patterns(pattern);
+  return std::any_of(patterns.begin(), patterns.end(), [&fileName](const QString& one) {
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(one),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return expression.match(fileName).hasMatch();
+  });
 }
 
 namespace {

@@ -53,7 +53,7 @@ class MouseEvents {
 // area, is held there, so that a click is seen to be taken.
 class TImage : public QWidget, public MouseEvents {
  public:
-  TImage(QWidget* owner, const char* name);
+  TImage(QWidget* owner, const QString& name);
   // What renders the picture for a device pixel ratio (1 on an ordinary screen, 2 on one scaled
   // twice): asked again whenever the area is painted at another ratio, so that the picture is
   // always drawn at the screen's own resolution.
@@ -105,7 +105,12 @@ class LineListModel : public QAbstractListModel {
   int updating_ = 0;
 };
 
-// A list of text lines (8-bit, shown byte for byte), and a LineList for the conversion run.
+// How a list shows the bytes of a line: as UTF-8 where they are valid UTF-8 (a file's name as the
+// file system spells it, in any script), otherwise as Latin-1 (8-bit text, byte for byte), with
+// control characters shown as "?". ASCII text shows as it is either way.
+QString LineText(std::string_view bytes);
+
+// A list of text lines (bytes, shown by LineText), and a LineList for the conversion run.
 class TListBox : public QListView, public LineList, public MouseEvents {
  public:
   TListBox(QWidget* owner, const char* name, int itemHeight);
@@ -127,12 +132,13 @@ class TListBox : public QListView, public LineList, public MouseEvents {
 
 // What the file-open dialog is asked to show.
 struct DialogRequest {
-  QString nameFilter;  // in Qt's form: "Waypoint files (*.upt)"
+  QString nameFilter;  // in Qt's form: "Waypoint files (*.upt)", "GPS files (*.gpx *.loc)"
   QString directory;   // the folder it opens in; empty for the current folder
   QString fileName;    // the name it offers; empty for none
 };
 
-// The file-open dialog: one filter (a description and a pattern), and the file last chosen.
+// The file-open dialog: one filter (a description and a pattern, or patterns separated by ";"),
+// and the file last chosen.
 // It opens in the last chosen file's folder and offers that file's name again only when the name
 // fits the current filter's pattern (in any case), so that a key never offers a file of another
 // kind: after trip.upt was converted, the text keys' dialog starts with an empty name.
@@ -140,7 +146,7 @@ class TOpenDialog {
  public:
   explicit TOpenDialog(QWidget* owner);
   QString FilterDescription;  // "Waypoint files (*.upt)"
-  QString FilterPattern;      // "*.UPT"
+  QString FilterPattern;      // "*.UPT"; "*.GPX;*.LOC"
   QString FileName;           // full path of the file last chosen
   // Shows the dialog modally; true when a file was chosen (FileName holds its full path).
   bool Execute();
@@ -154,12 +160,14 @@ class TOpenDialog {
   QWidget* owner_;
 };
 
-// The name filter in Qt's form: the description, with " (pattern)" added unless it already ends
-// with the pattern in brackets (in any case): "Waypoint files (*.upt)" and "*.UPT" give
-// "Waypoint files (*.upt)".
+// The name filter in Qt's form: the description, with " (patterns)" added unless it already ends
+// with the patterns in brackets (in any case), the patterns separated by blanks: "Waypoint files
+// (*.upt)" and "*.UPT" give "Waypoint files (*.upt)"; "GPS files" and "*.GPX;*.LOC" give
+// "GPS files (*.GPX *.LOC)".
 QString QtNameFilter(const QString& description, const QString& pattern);
 
-// True when the file name fits the wildcard pattern, in any case: "trip.TXT" fits "*.txt".
+// True when the file name fits the wildcard pattern, or one of the patterns separated by ";" or
+// blanks, in any case: "trip.TXT" fits "*.txt"; "trip.loc" fits "*.GPX;*.LOC".
 bool FitsPattern(const QString& fileName, const QString& pattern);
 
 }  // namespace wayferry

@@ -4,13 +4,17 @@
 # 1. 1024x768 at a scale of 1: starts wayferry, checks its place and size and that the desktop
 #    shows around the receiver's outline, points at the waypoint key and clicks it, types a path
 #    into the real file dialog, presses Enter, checks the output file and the status panel in a
-#    screenshot; drags a text file from another program onto the text-to-route key and checks
-#    that it was converted and taken as a copy; then exits through the compass-rose key and
-#    checks that the process ended.
+#    screenshot; drags a text file from another program onto the text-to-route key (whose
+#    caption replaces the run's report) and checks that it was converted and taken as a copy;
+#    then exits through the compass-rose key and checks that the process ended.
 # 2. 1920x1080 at QT_SCALE_FACTOR=2, with a track log named on the command line: checks that the
 #    log was converted, that the window was moved to be wholly visible, that the skin is drawn at
 #    2x (not a 1x picture enlarged), that a click at the scaled centre of the waypoint key still
 #    runs its conversion, and that Escape ends the program.
+#
+# Every step waits for a condition that shows the step done (a window mapped, a file written, the
+# status panel's pixels showing so many lines of text), polled up to a generous limit, never for a
+# fixed time: the test holds on a machine loaded by other work.
 #
 #   e2e.sh WAYFERRY_BINARY DRAG_SOURCE_BINARY TEST_DATA_DIR [SCREENSHOT_COPY]
 set -euo pipefail
@@ -53,29 +57,38 @@ fail() {
   exit 1
 }
 
+# Polls a command until it succeeds; fails with WHAT when it has not within LIMIT seconds.
+wait_until() {  # LIMIT WHAT COMMAND...
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what"
+    sleep 0.05
+  done
+}
+limit=60  # seconds for any one condition
+
+has_content() { [ -s "$1" ]; }
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # A display of its own: Xvfb picks a free number and writes it to the file when ready.
 start_display() {  # WIDTHxHEIGHT
   rm -f "$work/display"
+  : >"$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  local display=""
-  for _ in $(seq 100); do
-    display=$(tr -d '[:space:]' <"$work/display")
-    [ -n "$display" ] && break
-    sleep 0.1
-  done
-  [ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=:$display
+  wait_until "$limit" "Xvfb did not start: $(cat "$work/xvfb.log")" has_content "$work/display"
+  export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
 }
 
-# Starts wayferry with the arguments and sets `window` to its window. The very first client of a
-# fresh Xvfb is now and then refused: then it is started once more.
+# Starts wayferry with the arguments and sets `window` to its window once it is mapped. The very
+# first client of a fresh Xvfb is now and then refused: then it is started once more.
 start_app() {
   for attempt in 1 2; do
     "$wayferry" "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Wayferry Utility$' | head -n 1) &&
-      [ -n "$window" ] && return 0
+    window=$(timeout "$limit" xdotool search --sync --onlyvisible --name '^Wayferry Utility$' |
+      head -n 1) && [ -n "$window" ] && return 0
     kill -0 "$app_pid" 2>/dev/null && fail "the window did not appear"
     app_pid=""
     [ "$attempt" = 2 ] && fail "the program did not start"
@@ -84,11 +97,7 @@ start_app() {
 
 # Waits for the program to end by itself and checks that it ended well.
 expect_exit() {  # WHAT_ENDED_IT
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after $1"
+  wait_until "$limit" "the program did not end after $1" has_ended "$app_pid"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=""
@@ -97,34 +106,49 @@ expect_exit() {  # WHAT_ENDED_IT
 
 # An output appears under its name only once it is complete (it is written under another name).
 wait_for_file() {
-  for _ in $(seq 100); do
-    [ -f "$1" ] && break
-    sleep 0.1
-  done
-  [ -f "$1" ] || fail "no output file $1"
+  wait_until "$limit" "no output file $1" test -f "$1"
 }
 
-# Clicks at a point of the screen, waits for the file dialog (it takes the keyboard focus by
-# itself), types the path and presses Enter.
-choose_in_dialog() {  # X Y PATH
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousemove "$(($1 + 2))" "$2"
-  sleep 0.3
+# The number of lines of text the status panel shows (ListBox3 at 30,107, 155 x 155, 16 logical
+# pixels a line) in a window at X,Y on the screen drawn at SCALE: the 16-pixel rows with yellow
+# text, among the first nine.
+panel_lines() {  # X Y SCALE
+  local s=$3
+  import -window root -crop "$((155 * s))x$((144 * s))+$(($1 + 30 * s))+$(($2 + 107 * s))" +repage \
+    "$work/panel.png" 2>/dev/null || { echo -1; return; }
+  "$magick_convert" "$work/panel.png" -crop "$((155 * s))x$((16 * s))" +repage -fuzz 25% \
+    -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' \
+    -format '%[fx:round(mean*w*h)]\n' info: | awk -v least=$((25 * s * s)) '$1 > least { n++ } END { print n + 0 }'
+}
+panel_shows() {  # X Y SCALE LINES
+  [ "$(panel_lines "$1" "$2" "$3")" -eq "$4" ]
+}
+
+# Whether the window has the keyboard focus (the file dialog takes it by itself).
+has_focus() {  # WINDOW
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# The first visible window other than the program's own, in `dialog`.
+find_dialog() {
+  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+  [ -n "$dialog" ]
+}
+
+# Points at a key at X,Y of the screen and waits for its caption (LINES lines) in the status panel
+# of the window at WX,WY drawn at SCALE; clicks it, waits for the file dialog and its focus, types
+# the path and presses Enter.
+choose_in_dialog() {  # X Y PATH WX WY SCALE LINES
+  xdotool mousemove --sync "$1" "$2"
+  xdotool mousemove --sync "$(($1 + 2))" "$2"
+  wait_until "$limit" "the key's caption did not show" panel_shows "$4" "$5" "$6" "$7"
   xdotool click 1
-  local dialog=""
-  for _ in $(seq 50); do
-    dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
-  [ -n "$dialog" ] || fail "the file dialog did not appear"
-  sleep 0.3
+  wait_until "$limit" "the file dialog did not appear" find_dialog
+  wait_until "$limit" "the file dialog did not take the keyboard" has_focus "$dialog"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 10 "$3"
   # Leave the window before the dialog closes, so no movement over a key replaces the panel.
-  xdotool mousemove 5 5
-  sleep 0.2
+  xdotool mousemove --sync 5 5
   xdotool key Return
 }
 
@@ -158,24 +182,26 @@ done
 [ "$root_colour" != "srgb(128,128,0)" ] || fail "the root window is olive: the corners prove nothing"
 
 # Point at the upper-left key (Image2, at 24,328 in the window) and click it.
-choose_in_dialog $((390 + 24 + 24)) $((240 + 328 + 12)) "$work/gps/trip.upt"
+choose_in_dialog $((390 + 24 + 24)) $((240 + 328 + 12)) "$work/gps/trip.upt" 390 240 1 2
 wait_for_file "$work/gps/trip.TXT"
 cmp -s "$work/gps/trip.TXT" "$data/waypoints.expected.TXT" || fail "output differs from waypoints.expected.TXT"
 
 # The status panel (30,107, 155 x 155; 16 pixels a line) shows the caption's two lines, the
-# completion line, the output's name and its number of points below them, yellow on olive.
-sleep 0.3  # the panel is painted after the run
+# completion line, the output's name, its number of points and, in two lines, how many of them
+# (south or west) the text holds as north and east, yellow on olive: seven lines, once the panel
+# is painted after the run.
+wait_until "$limit" "the status panel does not show the run's seven lines" panel_shows 390 240 1 7
 import -window root -crop 212x415+390+240 +repage "$work/window.png"
-# The yellow pixels of the panel's first six lines, one count a line.
-mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x96+30+107 +repage \
+# The yellow pixels of the panel's first eight lines, one count a line.
+mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x128+30+107 +repage \
   -crop 155x16 +repage -fuzz 25% -fill black +opaque 'rgb(255,255,0)' \
   -fill white -opaque 'rgb(255,255,0)' -format '%[fx:round(mean*w*h)]\n' info:)
-[ "${#yellow[@]}" -eq 6 ] || fail "could not read the status panel's lines"
-for row in 0 1 2 3 4; do
+[ "${#yellow[@]}" -eq 8 ] || fail "could not read the status panel's lines"
+for row in 0 1 2 3 4 5 6; do
   [ "${yellow[$row]}" -gt 25 ] ||
     fail "status panel line $((row + 1)) shows no text (${yellow[$row]} yellow pixels)"
 done
-[ "${yellow[5]}" -eq 0 ] || fail "status panel holds more than five lines"
+[ "${yellow[7]}" -eq 0 ] || fail "status panel holds more than seven lines"
 if [ -n "$screenshot_copy" ]; then
   # For the documents: the desktop around the outline made transparent.
   "$magick_convert" "$work/window.png" -alpha set -fill none \
@@ -188,30 +214,26 @@ fi
 printf '320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n' >"$work/gps/points.txt"
 "$drag_source" "$work/gps/points.txt" >"$work/source.log" 2>&1 &
 source_pid=$!
-timeout 10 xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null ||
+timeout "$limit" xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null ||
   fail "the drag source did not appear"
-sleep 0.3
-xdotool mousemove 60 60 mousedown 1
+xdotool mousemove --sync 60 60 mousedown 1
 target_x=$((390 + 136 + 20))
 target_y=$((240 + 352 + 12))
 for step in $(seq 15); do
-  xdotool mousemove $((60 + (target_x - 60) * step / 15)) $((60 + (target_y - 60) * step / 15))
-  sleep 0.03
+  xdotool mousemove --sync $((60 + (target_x - 60) * step / 15)) $((60 + (target_y - 60) * step / 15))
 done
-sleep 0.3
+# Over the key, the drag shows its caption (two lines) in place of the run's report.
+xdotool mousemove --sync $((target_x + 1)) "$target_y"
+wait_until "$limit" "the drag over TXT>RTE did not show its caption" panel_shows 390 240 1 2
 xdotool mouseup 1
 wait_for_file "$work/gps/points.RTE"
 grep -q '^\$PMGNRTE,1,1,c,1,Route 1 ' "$work/gps/points.RTE" || fail "the dropped file gave no route"
-for _ in $(seq 20); do
-  grep -q "drag ended" "$work/source.log" && break
-  sleep 0.1
-done
+wait_until "$limit" "the drag source did not hear how the drag ended" grep -q "drag ended" "$work/source.log"
 grep -qx "drag ended: copy" "$work/source.log" || fail "the drop was not taken as a copy: $(cat "$work/source.log")"
 [ -f "$work/gps/points.txt" ] || fail "the dropped file is gone"
 
 # Exit through the compass-rose key (Image6 at 88,8, 41 x 33).
-xdotool mousemove $((390 + 108)) $((240 + 24))
-sleep 0.2
+xdotool mousemove --sync $((390 + 108)) $((240 + 24))
 xdotool click 1
 expect_exit "the exit key"
 stop_display
@@ -232,6 +254,9 @@ geometry=$(xdotool getwindowgeometry "$window")
 grep -q "Position: 780,250" <<<"$geometry" || fail "scaled window not at 780,250: $geometry"
 grep -q "Geometry: 424x830" <<<"$geometry" || fail "scaled window not 424x830: $geometry"
 
+# The file argument's report shows (its seven lines, at 2x): the window is painted.
+wait_until "$limit" "the scaled panel does not show the file argument's report" panel_shows 780 250 2 7
+
 # The skin is drawn at 2x: along the curved parts of the outline (the top and bottom 80 rows),
 # fewer than half of the 2x2 blocks are single-coloured; a 1x picture enlarged has only such.
 import -window root "$work/root2.png"
@@ -250,7 +275,7 @@ echo "e2e: along the outline at 2x, $singles of $near blocks are single-coloured
 [ $((2 * singles)) -lt "$near" ] || fail "the skin looks enlarged from 1x: $singles of $near blocks single-coloured"
 
 # A click at the scaled centre of the upper-left key (48,340 in the window) runs its conversion.
-choose_in_dialog $((780 + 96)) $((250 + 680)) "$work/gps2/trip.upt"
+choose_in_dialog $((780 + 96)) $((250 + 680)) "$work/gps2/trip.upt" 780 250 2 2
 wait_for_file "$work/gps2/trip.TXT"
 cmp -s "$work/gps2/trip.TXT" "$data/waypoints.expected.TXT" || fail "scaled key: output differs from waypoints.expected.TXT"
 

@@ -1,0 +1,361 @@
+// What the screen shows, at every scale (CTest runs this suite at QT_SCALE_FACTOR 1, 1.5 and 2):
+// the skin and the window's shape, the pressed keys, the status panel's colours, names in their
+// own script, and the report of a run that stays until something replaces it.
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QtTest>
+
+#include "Placement.h"
+#include "WindowTestSupport.h"
+
+using namespace wayferry;
+using namespace wayferry::test;
+
+class ScreenTest : public QObject, protected test::WindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void init() { Start(); }
+  void cleanup() { Stop(); }
+
+  void skinIsDrawnAtTheScreensPixelRatio();
+  void windowTakesTheReceiversShape();
+  void keyLooksPressedWhileHeld_data();
+  void keyLooksPressedWhileHeld();
+  void statusPanelPaintsYellowOnOlive();
+  void namesInTheirOwnScript_data();
+  void namesInTheirOwnScript();
+  void resultStaysUntilReplaced_data();
+  void resultStaysUntilReplaced();
+};
+
+namespace {
+
+// The yellow pixels of one 16-pixel line of the status panel, in the screen's own pixels.
+int YellowPixelsOfLine(TListBox* panel, int line) {
+  const QImage shot = panel->grab(QRect(0, 16 * line, panel->width(), 16)).toImage();
+  int yellow = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor colour(shot.pixel(x, y));
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() < 80) ++yellow;
+    }
+  }
+  return yellow;
+}
+
+// The families of the fonts that draw the text in `font`, Qt's fallbacks included; "" for a
+// character that no font has a glyph for (it would show as an empty box).
+QStringList FontsDrawing(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList families;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QList<quint32> glyphs = run.glyphIndexes();
+    families << (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()
+                     ? QString()
+                     : run.rawFont().familyName());
+  }
+  return families;
+}
+
+}  // namespace
+
+// Check fix for a blurred, blocky skin and a window partly off the screen at a scale of 2.
+// Run also at QT_SCALE_FACTOR 1.5 and 2 (CTest's window_screen_tests_scaled_*): the skin is drawn
+// from its vector source at the screen's pixel ratio, not enlarged from a picture of 1x; the window
+// lies where the placement rule puts it on that (smaller, in logical pixels) screen.
+void ScreenTest::skinIsDrawnAtTheScreensPixelRatio() {
+  const QRect available = form_->screen()->availableGeometry();
+  QCOMPARE(form_->pos(), PlaceWithin(form_->size(), QPoint(390, 240), available));
+  if (!available.contains(QRect(390, 240, 212, 415))) QVERIFY(form_->pos() != QPoint(390, 240));
+  const qreal ratio = form_->devicePixelRatioF();
+  const QImage shot = form_->grab().toImage();
+  QCOMPARE(shot.size(), (QSizeF(212, 415) * ratio).toSize());
+  if (ratio == 1) return;
+  // A picture enlarged from 1x repeats its pixels: neighbouring screen pixels that fall within
+  // one logical pixel are equal (all of them). Drawn at the ratio, the curves of the outline fall
+  // across them. Counted where the outline curves (its rounded corners and its bowed top, above
+  // y 40 and below y 370), over the three logical pixels inside the window's shape's edge.
+  const QRegion shape = form_->mask();
+  const auto nearCurvedOutline = [&shape](int x, int y) {
+    if ((y > 40 && y < 370) || !shape.contains(QPoint(x, y))) return false;
+    for (int d = 1; d <= 3; ++d) {
+      for (const QPoint step : {QPoint(d, 0), QPoint(-d, 0), QPoint(0, d), QPoint(0, -d)}) {
+        if (!shape.contains(QPoint(x, y) + step)) return true;
+      }
+    }
+    return false;
+  };
+  int pairs = 0, equal = 0;
+  for (int dy = 0; dy + 1 < shot.height(); ++dy) {
+    for (int dx = 0; dx + 1 < shot.width(); ++dx) {
+      const int x = static_cast<int>(dx / ratio), y = static_cast<int>(dy / ratio);
+      if (!nearCurvedOutline(x, y)) continue;
+      if (static_cast<int>((dx + 1) / ratio) == x) {
+        ++pairs;
+        equal += shot.pixel(dx, dy) == shot.pixel(dx + 1, dy);
+      }
+      if (static_cast<int>((dy + 1) / ratio) == y) {
+        ++pairs;
+        equal += shot.pixel(dx, dy) == shot.pixel(dx, dy + 1);
+      }
+    }
+  }
+  QVERIFY(pairs > 1000);
+  QVERIFY2(equal < pairs / 2, qPrintable(QStringLiteral("%1 of %2 equal").arg(equal).arg(pairs)));
+}
+
+// Check fix for olive corners around the receiver's rounded body.
+// The window's shape is the receiver's outline: its corners are not part of it, the body and
+// every key are; and the picture has no olive left around the body.
+void ScreenTest::windowTakesTheReceiversShape() {
+  const QRegion shape = form_->mask();
+  QVERIFY(!shape.isEmpty());
+  QVERIFY(form_->rect().contains(shape.boundingRect()));
+  for (const QPoint corner : {QPoint(0, 0), QPoint(211, 0), QPoint(0, 414), QPoint(211, 414),
+                              QPoint(3, 3), QPoint(208, 411)}) {
+    QVERIFY2(!shape.contains(corner),
+             qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+  }
+  for (const QPoint inside :
+       {QPoint(106, 4), QPoint(7, 200), QPoint(209, 200), QPoint(106, 411), QPoint(106, 200)}) {
+    QVERIFY2(shape.contains(inside),
+             qPrintable(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y())));
+  }
+  for (const QWidget* area :
+       {form_->Image2, form_->Image3, form_->Image4, form_->Image5, form_->Image6, form_->Image7,
+        form_->Image8, form_->Image9, form_->Image10}) {
+    QVERIFY2(shape.contains(CentreOf(area)), qPrintable(area->objectName()));
+  }
+  QVERIFY(shape.contains(form_->ListBox3->geometry()));
+  const QImage shot = form_->grab().toImage();
+  for (const QPointF corner : {QPointF(1, 1), QPointF(210, 413)}) {
+    // Not olive, should it ever show.
+    const QColor colour = shot.pixel((corner * form_->devicePixelRatioF()).toPoint());
+    QVERIFY(colour.lightness() < 20);
+  }
+}
+
+void ScreenTest::keyLooksPressedWhileHeld_data() {
+  QTest::addColumn<QString>("key");
+  for (const char* key : {"Image2", "Image3", "Image4", "Image5", "Image8", "Image9", "Image6"}) {
+    QTest::newRow(key) << QString::fromLatin1(key);
+  }
+}
+
+// While the left button is held on a key, the key's face is drawn darker; it comes up when the
+// pointer leaves the key (a release there is no click) and goes down again when it comes back.
+void ScreenTest::keyLooksPressedWhileHeld() {
+  QFETCH(QString, key);
+  auto* area = form_->findChild<TImage*>(key);
+  const QPoint centre = area->rect().center();
+  const auto faceLightness = [&] {
+    // The middle of the key's face, in the window's picture.
+    const QImage face =
+        form_->grab(QRect(area->geometry().center() - QPoint(6, 3), QSize(12, 6))).toImage();
+    double sum = 0;
+    for (int y = 0; y < face.height(); ++y) {
+      for (int x = 0; x < face.width(); ++x) sum += QColor(face.pixel(x, y)).lightnessF();
+    }
+    return sum / (face.width() * face.height());
+  };
+  const double up = faceLightness();
+  QTest::mousePress(area, Qt::LeftButton, {}, centre);
+  QVERIFY(area->LooksPressed());
+  const double down = faceLightness();
+  QVERIFY2(down < up * 0.8, qPrintable(QStringLiteral("%1 %2").arg(up).arg(down)));
+  QTest::mouseMove(area, QPoint(-4, -4));
+  QVERIFY(!area->LooksPressed());
+  QCOMPARE(faceLightness(), up);
+  QTest::mouseMove(area, centre);
+  QVERIFY(area->LooksPressed());
+  QTest::mouseMove(area, QPoint(-4, -4));
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-4, -4));
+  QVERIFY(!area->LooksPressed());
+  QCOMPARE(faceLightness(), up);
+  QVERIFY(dialogs_.isEmpty());  // released off the key: no click
+  // A right button does not press a key.
+  QTest::mousePress(area, Qt::RightButton, {}, centre);
+  QVERIFY(!area->LooksPressed());
+  QTest::mouseRelease(area, Qt::RightButton, {}, centre);
+}
+
+void ScreenTest::statusPanelPaintsYellowOnOlive() {
+  QTest::mouseMove(form_->Image2, QPoint(5, 5));
+  const QImage panel = form_->ListBox3->grab().toImage();
+  int yellow = 0, olive = 0;
+  for (int y = 0; y < panel.height(); ++y) {
+    for (int x = 0; x < panel.width(); ++x) {
+      const QColor colour(panel.pixel(x, y));
+      if (colour.red() > 200 && colour.green() > 200 && colour.blue() < 80) ++yellow;
+      if (colour == QColor(128, 128, 0)) ++olive;
+    }
+  }
+  QVERIFY2(yellow > 100, qPrintable(QString::number(yellow)));
+  QVERIFY(olive > panel.width() * panel.height() / 2);
+  // The two caption lines sit 16 pixels apart.
+  QCOMPARE(form_->ListBox3->visualRect(form_->ListBox3->model()->index(1, 0)).top() -
+               form_->ListBox3->visualRect(form_->ListBox3->model()->index(0, 0)).top(),
+           16);
+}
+
+void ScreenTest::namesInTheirOwnScript_data() {
+  QTest::addColumn<QString>("stem");
+  QTest::addColumn<bool>("fallback");  // drawn by another font than the panel's own
+  QTest::newRow("Hebrew") << QString::fromUtf8("\xd7\x9e\xd7\xa1\xd7\x9c\xd7\x95\xd7\x9c") << false;
+  QTest::newRow("Cyrillic") << QString::fromUtf8(
+                                   "\xd0\x9c\xd0\xb0\xd1\x80\xd1\x88\xd1\x80"
+                                   "\xd1\x83\xd1\x82")
+                            << false;
+  QTest::newRow("accented Latin") << QString::fromUtf8("Z\xc3\xbcrich-Gen\xc3\xa8ve") << false;
+  QTest::newRow("Armenian, from a fallback font")
+      << QString::fromUtf8("\xd4\xb5\xd6\x80\xd5\xa9\xd5\xb8\xd6\x82\xd5\xb2\xd5\xab") << true;
+}
+
+// Check fix for a file name beyond Latin-1 shown as "?????.TXT".
+// The panel names the output as the file system spells it, in its own script: in the panel's
+// font where that has the glyphs, in a fallback font where not; never as empty boxes.
+void ScreenTest::namesInTheirOwnScript() {
+  QFETCH(QString, stem);
+  QFETCH(bool, fallback);
+  TempDir dir;
+  const std::string input = dir / (stem + ".upt").toStdString();
+  WriteFile(input, SampleOf("x.upt"));
+  answer_ = input;
+  PointAt(form_->Image2, QPoint(5, 5));
+  QTest::mouseClick(form_->Image2, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  const QString name = stem + ".TXT";
+  QVERIFY(test::Exists(dir / name.toStdString()));
+  const QStringList panel{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", name,
+                          "1 point"};
+  QCOMPARE(Lines(form_->ListBox3), panel);
+  QCOMPARE(ShownLines(form_->ListBox3), panel);
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+
+  const QStringList fonts = FontsDrawing(name, form_->ListBox3->font());
+  QVERIFY2(!fonts.contains(QString()), qPrintable(fonts.join(", ")));
+  const QString panelFont = QFontInfo(form_->ListBox3->font()).family();
+  QCOMPARE(std::any_of(fonts.begin(), fonts.end(),
+                       [&panelFont](const QString& family) { return family != panelFont; }),
+           fallback);
+  // Drawn: the name's line has about as many yellow pixels as a line of Latin letters as wide.
+  form_->ListBox3->Add(std::string(name.size(), 'x'));
+  const int drawn = YellowPixelsOfLine(form_->ListBox3, 3);
+  const int latin = YellowPixelsOfLine(form_->ListBox3, 5);
+  QVERIFY2(drawn > latin / 3, qPrintable(QStringLiteral("%1 against %2").arg(drawn).arg(latin)));
+}
+
+void ScreenTest::resultStaysUntilReplaced_data() {
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("stays");
+  QTest::addColumn<QStringList>("after");  // the panel after the action, when replaced
+  const QStringList none;
+  QTest::newRow("moves over the body") << "body" << true << none;
+  QTest::newRow("moves over the banner") << "banner" << true << none;
+  QTest::newRow("moves over the screen") << "screen" << true << none;
+  QTest::newRow("moves within the key just used") << "same key" << true << none;
+  QTest::newRow("moves over the lettering") << "lettering" << true << none;
+  QTest::newRow("a click on the banner that trembles") << "banner click" << true << none;
+  QTest::newRow("files dragged over the body and the key just used") << "file drag" << true << none;
+  QTest::newRow("another key's caption")
+      << "other key" << false << QStringList{"Turbo CD to", "Explorist Way Points"};
+  QTest::newRow("the exit key's caption") << "exit key" << false << QStringList{"Exit"};
+  QTest::newRow("files dragged over another key")
+      << "file drag over other key" << false << QStringList{"Turbo CD", "to Explorist Route"};
+  QTest::newRow("a real drag of the window") << "window drag" << false << QStringList{};
+  QTest::newRow("a failure") << "failure" << false
+                             << QStringList{"Explorist track", "to TurboCD Waypoints"};
+  QTest::newRow("a new run") << "new run" << false
+                             << QStringList{"Explorist track", "to TurboCD Waypoints",
+                                            "Convertion Completed.", "walk.TXT", "1 point"};
+}
+
+// After a run the panel's report (its lines, and what they stand for: ShownResult) stays through
+// the pointer's movements over the body, the banner, the screen and within the key just used;
+// another key's caption, a failure, a real drag of the window or a new run replace it. Once gone,
+// the panel is cleared by movements over the body again.
+void ScreenTest::resultStaysUntilReplaced() {
+  QFETCH(QString, action);
+  QFETCH(bool, stays);
+  QFETCH(QStringList, after);
+  TempDir dir;
+  WriteFile(dir / "day.log", SampleOf("day.log"));
+  WriteFile(dir / "walk.log", SampleOf("walk.log"));
+  answer_ = dir / "day.log";
+  PointAt(form_->Image8, QPoint(5, 5));
+  QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
+  const QStringList report{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
+                           "day.TXT", "1 point"};
+  QCOMPARE(Lines(form_->ListBox3), report);
+  QVERIFY(form_->ShownResult() != nullptr);
+  const QImage shown = form_->ListBox3->grab().toImage();
+  const QPoint at = form_->pos();
+
+  const auto twice = [](QWidget* widget, QPoint point) {
+    PointAt(widget, point);
+    QTest::mouseMove(widget, point + QPoint(3, 2));
+  };
+  if (action == "body") {
+    twice(form_->Image1, QPoint(12, 200));
+  } else if (action == "banner") {
+    twice(form_->Image7, QPoint(30, 20));
+  } else if (action == "screen") {
+    twice(form_->ListBox3->viewport(), QPoint(20, 60));
+  } else if (action == "same key") {
+    twice(form_->Image8, QPoint(10, 8));
+  } else if (action == "lettering") {
+    twice(form_->Image10, QPoint(20, 20));
+  } else if (action == "banner click") {
+    QTest::mousePress(form_->Image7, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(form_->Image7, QPoint(11, 11));
+    QTest::mouseRelease(form_->Image7, Qt::LeftButton, {}, QPoint(11, 11));
+    QCOMPARE(started_.size(), 1);
+  } else if (action == "file drag") {
+    const QList<QUrl> urls = FileUrls(dir, {"walk.log"});
+    QCOMPARE(DragFiles(form_.get(), urls, QPoint(15, 200), false), Qt::CopyAction);
+    QCOMPARE(DragFiles(form_.get(), urls, CentreOf(form_->Image8), false), Qt::CopyAction);
+  } else if (action == "other key") {
+    twice(form_->Image3, QPoint(5, 5));
+  } else if (action == "exit key") {
+    twice(form_->Image6, QPoint(20, 16));
+  } else if (action == "file drag over other key") {
+    QCOMPARE(DragFiles(form_.get(), FileUrls(dir, {"walk.log"}), CentreOf(form_->Image5), false),
+             Qt::CopyAction);
+  } else if (action == "window drag") {
+    QTest::mousePress(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QTest::mouseMove(form_->Image1, QPoint(40, 170));
+    QTest::mouseRelease(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QCOMPARE(form_->pos(), at + QPoint(30, 20));
+  } else if (action == "failure") {
+    answer_ = dir / "missing.log";
+    QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(10, 8));
+    QCOMPARE(errors_, QStringList{"File not found."});
+  } else {
+    answer_ = dir / "walk.log";
+    QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(10, 8));
+  }
+
+  if (stays) {
+    QCOMPARE(Lines(form_->ListBox3), report);
+    QVERIFY(form_->ShownResult() != nullptr);
+    QCOMPARE(form_->ListBox3->grab().toImage(), shown);
+    return;
+  }
+  QCOMPARE(Lines(form_->ListBox3), after);
+  if (action == "new run") {
+    QVERIFY(form_->ShownResult() != nullptr);
+    QVERIFY(form_->ShownResult()->output.ends_with("/walk.TXT"));
+    return;
+  }
+  QVERIFY(form_->ShownResult() == nullptr);
+  twice(form_->Image1, QPoint(12, 200));
+  QCOMPARE(Lines(form_->ListBox3), QStringList{});
+}
+
+QTEST_MAIN(ScreenTest)
+#include "ScreenTest.moc"
