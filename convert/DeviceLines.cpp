@@ -138,20 +138,93 @@ char* WriteField(char* out, const char* ddmm, const char* mmm) {
   return out + 4 + seconds.length;
 }
 
+// The field before the last comma of [begin, end): the view from after the comma before it; the
+// comma's place goes to `comma` (begin - 1 when there is none).
+std::string_view FieldBeforeEnd(const char* begin, const char*& end) {
+  const char* comma = end;
+  while (comma > begin && comma[-1] != ',') --comma;
+  const std::string_view field(comma, static_cast<std::size_t>(end - comma));
+  end = comma > begin ? comma - 1 : begin;
+  return field;
+}
+
+// The degrees of the fast shape's fields: DD(D)MM.mmm at `at`, `degreeDigits` digits of degrees.
+double FastDegrees(const char* at, int degreeDigits) {
+  int degrees = 0;
+  for (int i = 0; i < degreeDigits; ++i) degrees = degrees * 10 + (at[i] - '0');
+  const char* minutes = at + degreeDigits;
+  const int thousandths = ((minutes[0] - '0') * 10 + (minutes[1] - '0')) * 1000 +
+                          (minutes[3] - '0') * 100 + (minutes[4] - '0') * 10 + (minutes[5] - '0');
+  return degrees + thousandths / 60000.0;
+}
+
 class DeviceToTextConversion final : public LineConversion {
  public:
   explicit DeviceToTextConversion(bool routeFile) : routeFile_(routeFile) {}
   std::size_t Convert(std::string_view line, char* out) override {
     bool loses = false;
+    if (const std::size_t length = detail::DeviceLineToTextFast(line, out, &loses)) {
+      if (loses) ++pointsNotHeld_;
+      if (points_ != nullptr) {
+        if (routeFile_) {
+          FeedGeneral(line);
+        } else {
+          FeedFast(line);
+        }
+      }
+      return length;
+    }
     const std::size_t length = DeviceLineToText(line, routeFile_, out, &loses);
-    if (loses) ++pointsNotHeld_;
+    if (length != kSkipped && loses) ++pointsNotHeld_;
+    if (points_ != nullptr) FeedGeneral(line);
     return length;
   }
   std::uint64_t PointsTextCannotHold() const override { return pointsNotHeld_; }
 
  private:
+  // A position sentence of the fast path's shape, outside a route file: its position from the
+  // digits at their fixed places, and for a track point its track name and time, found from the
+  // end of the line.
+  void FeedFast(std::string_view line) {
+    const char* p = line.data();
+    double latitude = FastDegrees(p + 9, 2);
+    double longitude = FastDegrees(p + 20, 3);
+    if (p[18] == 'S') latitude = -latitude;
+    if (p[30] == 'W') longitude = -longitude;
+    if (p[5] == 'W') {
+      BeginWaypoints();
+      points_->AddPoint(latitude, longitude);
+      return;
+    }
+    // ",altitude,unit,time,status,name,date*checksum" after the position.
+    const char* begin = p + 31;
+    const char* end = p + line.size();
+    for (const char* star = end; star > begin;) {
+      if (*--star == '*') {
+        end = star;
+        break;
+      }
+    }
+    const std::string_view date = FieldBeforeEnd(begin, end);
+    const std::string_view name = FieldBeforeEnd(begin, end);
+    FieldBeforeEnd(begin, end);  // the fix's status
+    const std::string_view time = FieldBeforeEnd(begin, end);
+    points_->BeginPath(PathKind::kTrack, name);
+    points_->AddPoint(latitude, longitude);
+    if (!time.empty() && !date.empty()) points_->AddReceiverTime(time, date);
+  }
+
+  void FeedGeneral(std::string_view line) { static_cast<void>(line); }
+
+  void BeginWaypoints() {
+    if (inWaypoints_) return;
+    points_->BeginPath(PathKind::kWaypoints, {});
+    inWaypoints_ = true;
+  }
+
   bool routeFile_;
   std::uint64_t pointsNotHeld_ = 0;
+  bool inWaypoints_ = false;
 };
 
 }  // namespace

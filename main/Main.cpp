@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "Errors.h"
 #include "FixedPrecisionText.h"
+#include "MapPage.h"
 #include "MapConv.h"
 #include "PalestineGrid.h"
 #include "Placement.h"
@@ -286,6 +287,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                      "QListView::item { height: 16px; padding: 0px; color: rgb(255,255,0); }"));
   ListBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ListBox3->EnableMouseEvents();
+  ListBox3->PaintBehind = [this](QPainter& painter, const QRect& view) {
+    PaintMapPageBehindLines(painter, view);
+  };
   Image7 = ClickArea(this, QStringLiteral("Image7"), {24, 264, 169, 49}, {});
   Image9 = ClickArea(this, QStringLiteral("Image9"), {88, 328, 41, 33},
                      HintWithShortcut(QStringLiteral("HELP"), kHelpShortcut));
@@ -406,9 +410,18 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger*
     }
   } endUpdates{this};
   ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
+  auto figures = std::make_shared<Figures>();
+  run.Points = figures.get();
   RunResult result = run.Run(kind, QFile::encodeName(path).toStdString(), std::nullopt, ledger);
-  AddLines(ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth()));
-  report_ = PanelReport{kind.Row().key, std::move(result)};
+  QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
+  if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
+    lines << ElidedMiddle(QString::fromLatin1(figuresLine.data(),
+                                              static_cast<qsizetype>(figuresLine.size())),
+                          ListBox3->fontMetrics(), PanelTextWidth());
+  }
+  AddLines(lines);
+  report_ = PanelReport{kind.Row().key, std::move(result), std::move(figures)};
+  ListBox3->viewport()->update();
 }
 
 void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
@@ -429,7 +442,7 @@ void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
                   ? QStringLiteral("%1 files converted").arg(runs.size())
                   : QStringLiteral("%1 of %2 files converted").arg(converted).arg(runs.size())});
     // The count stays, also when the last file failed.
-    if (!report_) report_ = PanelReport{runs.constLast().kind.Row().key, std::nullopt};
+    if (!report_) report_ = PanelReport{runs.constLast().kind.Row().key, std::nullopt, nullptr};
   }
 }
 
@@ -639,6 +652,17 @@ void TForm1::AddLines(const QStringList& lines) {
     const QByteArray text = line.toUtf8();
     ListBox3->Add(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
   }
+}
+
+void TForm1::PaintMapPageBehindLines(QPainter& painter, const QRect& view) const {
+  if (!report_ || !report_->figures) return;
+  // The drawing takes the lower half of the screen at least, and more where the lines leave
+  // room; where they reach into it, it is drawn in a quieter tone behind them.
+  const int lineHeight = 16;
+  const int textBottom = static_cast<int>(ListBox3->Count()) * lineHeight;
+  const int top = std::min(textBottom, view.height() / 2);
+  PaintMapPage(painter, QRectF(view.left(), view.top() + top, view.width(), view.height() - top),
+               QRectF(view.left(), view.top(), view.width(), textBottom), *report_->figures);
 }
 
 int TForm1::PanelTextWidth() const {

@@ -37,6 +37,7 @@
 #include "Application.h"
 #include "ConversionKinds.h"
 #include "ConversionRun.h"
+#include "Figures.h"
 #include "SystemClock.h"
 #include "Widgets.h"
 
@@ -156,6 +157,9 @@ class TForm1 : public QWidget {
     std::string_view key;             // the area of the key under whose caption it stands (the
                                       // table's own text); empty for none
     std::optional<RunResult> result;  // the completed run it reports; none for a notice
+    // The figures of what the run read, which the screen draws behind its lines as the
+    // receiver's map page does; none for a notice.
+    std::shared_ptr<const Figures> figures;
   };
 
   // A conversion key's click: asks OpenDialog1 for the input with the key's filter, then runs the
@@ -183,6 +187,8 @@ class TForm1 : public QWidget {
   QStringList RefusalOf(const QString& path, const KeyRow* key, FilesFrom from) const;
   // The width the status panel gives a line's text, in pixels.
   int PanelTextWidth() const;
+  // Draws the reported run's map page behind the status panel's lines.
+  void PaintMapPageBehindLines(QPainter& painter, const QRect& view) const;
 
   SystemRunClock systemClock_;
   std::optional<PanelReport> report_;

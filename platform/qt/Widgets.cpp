@@ -189,6 +189,14 @@ void TListBox::EnableMouseEvents() {
   viewport()->installEventFilter(this);
 }
 
+void TListBox::paintEvent(QPaintEvent* event) {
+  if (PaintBehind) {
+    QPainter painter(viewport());
+    PaintBehind(painter, viewport()->rect());
+  }
+  QListView::paintEvent(event);
+}
+
 bool TListBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched != viewport()) return QListView::eventFilter(watched, event);
   switch (event->type()) {

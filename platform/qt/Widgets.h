@@ -122,9 +122,13 @@ class TListBox : public QListView, public LineList, public MouseEvents {
   std::string_view Line(std::size_t index) const { return model_->Line(index); }
   // Reports the mouse events of the list to MouseEvents.
   void EnableMouseEvents();
+  // What is drawn behind the lines, when set: called with a painter on the list's view and the
+  // view's rectangle, after the background and before the lines.
+  std::function<void(QPainter& painter, const QRect& view)> PaintBehind;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   LineListModel* model_;
