@@ -86,6 +86,10 @@ class InTextFile {
   // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without looking for
   // lines: the first pass of a run that reads its input twice.
   void SkipToEnd();
+  // Reads up to `size` bytes as the file holds them, with no line rules (a CR, an LF, a Ctrl-Z
+  // are bytes like any other); 0 at the end of the file. For readers of formats that are not
+  // lines (XML), which take the file in blocks; not to be mixed with ReadLine on one opening.
+  std::size_t ReadBytes(char* into, std::size_t size);
   void Close();
   // Closes without raising; used on the way out of a failed run.
   void CloseQuietly() noexcept;
