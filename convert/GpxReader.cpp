@@ -99,9 +99,9 @@ class Reader {
       if (XML_ParseBuffer(parser_, static_cast<int>(got), got == 0) != XML_STATUS_OK) Fail();
       if (got == 0) return;
       // The bytes of a piece of markup that is not yet complete wait in expat's buffer; one that
-      // never ends would take the whole file into memory.
-      const XML_Index parsed = XML_GetCurrentByteIndex(parser_);
-      if (parsed >= 0 && fed - static_cast<std::uint64_t>(parsed) > kMaxGpxMarkup) {
+      // never ends would take the whole file into memory. Every element and every piece of text
+      // is an event, so a long stretch without one is such a piece.
+      if (fed - lastEvent_ > kMaxGpxMarkup) {
         Stop("a piece of markup longer than 4 MiB");
         Fail();
       }
@@ -152,6 +152,7 @@ class Reader {
   template <typename Body>
   void Guarded(Body&& body) {
     if (stopped_) return;
+    lastEvent_ = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(parser_));
     try {
       body();
     } catch (...) {
@@ -395,7 +396,8 @@ class Reader {
   XML_Parser parser_ = nullptr;
   std::exception_ptr pending_;
   bool stopped_ = false;
-  bool atEnd_ = false;  // the last block has been given
+  bool atEnd_ = false;          // the last block has been given
+  std::uint64_t lastEvent_ = 0;  // where the last event began, in bytes from the start
   std::string message_;
   std::uint64_t line_ = 0, column_ = 0;
 

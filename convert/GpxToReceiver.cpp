@@ -71,19 +71,20 @@ void AppendMinutes(std::string& out, const Angle& angle, bool latitude, int deci
   out.append(text, WriteMinutes(angle, latitude, decimals, text));
 }
 
-// The altitude field of a point: metres, the integer part zero-filled to `width` (the sign
-// counted), up to six decimals without trailing zeros; empty without an elevation.
+// The altitude field of a point, as the receiver writes it: whole metres (rounded half away
+// from zero), zero-filled to `width` with the sign counted ("0257", "-012"); 0 without an
+// elevation, as GPSBabel and the receiver read no empty altitude in a waypoint sentence.
 void AppendAltitude(std::string& out, const GpxPoint& point, int width, std::string& scratch) {
-  if (!point.hasElevation) return;
+  const double metres = point.hasElevation ? point.elevation : 0.0;
+  if (std::fabs(metres) < 1e15) {
+    const std::int64_t whole = std::llround(metres);
+    if (whole < 0) out += '-';
+    AppendPadded(out, whole < 0 ? -whole : whole, whole < 0 ? width - 1 : width);
+    return;
+  }
   scratch.clear();
-  AppendMetres(scratch, {true, point.elevation, 6});
-  const bool negative = scratch[0] == '-';
-  if (negative) out += '-';
-  const std::string_view digits = std::string_view(scratch).substr(negative ? 1 : 0);
-  const std::size_t whole = std::min(digits.find('.'), digits.size());
-  const int fill = width - (negative ? 1 : 0) - static_cast<int>(whole);
-  if (fill > 0) out.append(static_cast<std::size_t>(fill), '0');
-  out += digits;
+  AppendDecimalText(scratch, metres, {.precision = 18, .decimals = 0});
+  out += scratch;
 }
 
 std::string_view FileName(std::string_view path) {
@@ -249,14 +250,12 @@ class Conversion final : public GpxEvents {
     OutTextFile& out = Output(ReceiverFileKind::kTracks);
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
-    char date[6];
-    char time[8];
-    std::size_t timeLength = 0;
-    const bool dated = point.hasTime && WriteReceiverTime(point.time, time, timeLength, date);
+    char time[6], date[6];
+    const bool dated = point.hasTime && WriteReceiverTime(point.time, time, date);
     if (!dated && (point.hasTime || point.unreadableTime)) ++report_.timesLeftOut;
     if (point.unreadableElevation) ++report_.elevationsLeftOut;
-    const std::size_t room = kTrackSentence + altitude_.size() + trackName_.size() +
-                             (dated ? point.time.fraction.size() : 0);
+    const std::size_t room =
+        kTrackSentence + altitude_.size() + trackName_.size() + point.time.fraction.size();
     WriteLineOfAtMost(out, room, line_, [&](char* start) {
       char* p = Put(start, "$PMGNTRK,");
       p = WriteMinutes(point.latitude, true, kTrackMinuteDecimals, p);
@@ -266,12 +265,11 @@ class Conversion final : public GpxEvents {
       p = Put(p, altitude_);
       p = Put(p, ",M,");
       if (dated) {
-        // The time's first six characters; the fraction goes straight from the GPX text.
+        // hhmmss.ss at least, as the receiver logs; a longer fraction keeps all its digits.
         p = Put(p, {time, 6});
-        if (!point.time.fraction.empty()) {
-          *p++ = '.';
-          p = Put(p, point.time.fraction);
-        }
+        *p++ = '.';
+        p = Put(p, point.time.fraction);
+        for (std::size_t i = point.time.fraction.size(); i < 2; ++i) *p++ = '0';
       }
       p = Put(p, point.noFix ? ",V," : ",A,");
       p = Put(p, trackName_);

@@ -140,6 +140,11 @@ bool ReadReceiverAngle(std::string_view field, std::string_view hemisphere, int 
   }
   const double minutes = DecimalValue({minutesBegin, static_cast<std::size_t>(end - minutesBegin)});
   const double value = static_cast<double>(degrees) + minutes / 60.0;
+  // A longitude that nine decimals round to 180 is written as -180 too.
+  if (maxDegrees == 180 && value >= 179.9999999995) {
+    angle.degrees = -180;
+    return true;
+  }
   angle.degrees = negative ? -value : value;
   return true;
 }

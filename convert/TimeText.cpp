@@ -40,7 +40,6 @@ bool IsRealTimeOfDay(int hour, int minute, int second) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
 }
 
-// The digits of a fraction: all of `text` from `at`; false when one is not a digit.
 bool AllDigits(std::string_view text) {
   for (const char c : text) {
     if (!IsDigit(c)) return false;
@@ -115,17 +114,11 @@ bool ReadReceiverTime(std::string_view hhmmss, std::string_view ddmmyy, CivilTim
          IsRealDate(time.year, time.month, time.day);
 }
 
-bool WriteReceiverTime(const CivilTime& time, char* hhmmss, std::size_t& length, char* ddmmyy) {
+bool WriteReceiverTime(const CivilTime& time, char* hhmmss, char* ddmmyy) {
   if (time.year < 1980 || time.year > 2079) return false;
   PutTwoDigits(hhmmss, time.hour);
   PutTwoDigits(hhmmss + 2, time.minute);
   PutTwoDigits(hhmmss + 4, time.second);
-  length = 6;
-  if (!time.fraction.empty()) {
-    hhmmss[6] = '.';
-    std::memcpy(hhmmss + 7, time.fraction.data(), time.fraction.size());
-    length = 7 + time.fraction.size();
-  }
   PutTwoDigits(ddmmyy, time.day);
   PutTwoDigits(ddmmyy + 2, time.month);
   PutTwoDigits(ddmmyy + 4, time.year % 100);

@@ -35,11 +35,10 @@ UtcTime UtcTimeOf(const CivilTime& time);
 // unspecified. The fraction views `hhmmss`.
 bool ReadReceiverTime(std::string_view hhmmss, std::string_view ddmmyy, CivilTime& time);
 
-// The receiver's two fields of a moment: "hhmmss" plus "." and the fraction when it has digits,
-// and "ddmmyy". False, writing nothing, for a year outside 1980 to 2079, which the two-digit
-// year cannot tell apart. `hhmmss` needs room for 7 + fraction.size() bytes, `ddmmyy` for 6.
-// Returns the length written to `hhmmss` through `length`.
-bool WriteReceiverTime(const CivilTime& time, char* hhmmss, std::size_t& length, char* ddmmyy);
+// The receiver's two fields of a moment but the fraction, which the caller writes after a ".":
+// "hhmmss" and "ddmmyy", six characters each. False, writing nothing, for a year outside 1980 to
+// 2079, which the two-digit year cannot tell apart.
+bool WriteReceiverTime(const CivilTime& time, char* hhmmss, char* ddmmyy);
 
 // Reads an xsd:dateTime as GPX writes times: "YYYY-MM-DDThh:mm:ss", optionally "." and one or
 // more digits, then "Z", an offset "+hh:mm" or "-hh:mm" (the moment is taken back to UTC), or

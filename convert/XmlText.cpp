@@ -63,19 +63,6 @@ bool IsForbiddenInXml(char32_t c) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 void AppendXmlCharacter(std::string& out, char32_t c, XmlTextCounts& counts) {
   switch (c) {
     case '&':
@@ -100,14 +87,23 @@ void AppendXmlCharacter(std::string& out, char32_t c, XmlTextCounts& counts) {
     ++counts.charactersBlanked;
     return;
   }
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else {
-    AppendUtf8(out, c);
-  }
+  AppendUtf8(out, static_cast<char16_t>(c));
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, char16_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 bool IsUtf8(std::string_view bytes) {
   char32_t ignored;

@@ -27,6 +27,9 @@ struct XmlTextCounts {
 // as in Latin-1.
 extern const std::array<char16_t, 128> kWindows1252High;
 
+// Appends the UTF-8 of a character of the Basic Multilingual Plane (below U+10000).
+void AppendUtf8(std::string& out, char16_t character);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond
 // U+10FFFF).
 bool IsUtf8(std::string_view bytes);
