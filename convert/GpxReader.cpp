@@ -7,6 +7,7 @@
 #endif
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -23,6 +24,9 @@ namespace {
 constexpr char kNamespaceSeparator = '\n';
 constexpr std::string_view kGpx11 = "http://www.topografix.com/GPX/1/1";
 constexpr std::string_view kGpx10 = "http://www.topografix.com/GPX/1/0";
+// Blocks grow from 1 KiB to 64 KiB while they come full, so that a small file takes little
+// memory (the fuzz targets read a great many of them) and a large one is read in large blocks.
+constexpr int kFirstBlockSize = 1024;
 constexpr int kBlockSize = 64 * 1024;
 // Expansion of internal entities is checked against expat's amplification bound (100 times the
 // input) once it passes this many bytes, instead of expat's 8 MiB.
@@ -71,10 +75,42 @@ bool HasPointField(std::string_view local, PointField& field) {
   return false;
 }
 
+// A parser kept for the next file of the thread. Reset (XML_ParserReset), a parser keeps the
+// memory of its tables and its buffer, which a new one would allocate again: a batch of small
+// files reads faster, and the fuzz targets read a great many. A parser that read a large file
+// is let go instead, so that a large buffer does not stay.
+constexpr std::uint64_t kLargestKeptFile = 1 << 20;
+
+struct CachedParser {
+  XML_Parser parser = nullptr;
+  CachedParser() = default;
+  CachedParser(const CachedParser&) = delete;
+  CachedParser& operator=(const CachedParser&) = delete;
+  ~CachedParser() {
+    if (parser != nullptr) XML_ParserFree(parser);
+  }
+};
+thread_local CachedParser cachedParser;
+
+XML_Parser TakeParser() {
+  if (cachedParser.parser != nullptr) return std::exchange(cachedParser.parser, nullptr);
+  return XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+}
+
+void GiveBackParser(XML_Parser parser, std::uint64_t bytesRead) {
+  if (bytesRead <= kLargestKeptFile && cachedParser.parser == nullptr &&
+      XML_ParserReset(parser, nullptr) == XML_TRUE) {
+    cachedParser.parser = parser;
+    return;
+  }
+  XML_ParserFree(parser);
+}
+
 class Reader {
  public:
   Reader(InTextFile& input, GpxEvents& events) : input_(input), events_(events) {
-    parser_ = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+    // Every setting is made here, as a reset parser has none but its namespace separator.
+    parser_ = TakeParser();
     if (parser_ == nullptr) throw std::bad_alloc();
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, OnStart, OnEnd);
@@ -83,25 +119,27 @@ class Reader {
     XML_SetExternalEntityRefHandler(parser_, OnExternalEntity);
     XML_SetUnknownEncodingHandler(parser_, OnUnknownEncoding, nullptr);
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser_, kAmplificationThreshold);
-    for (auto& field : fields_) field.reserve(64);
   }
-  ~Reader() { XML_ParserFree(parser_); }
+  ~Reader() { GiveBackParser(parser_, fed_); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
   void Run() {
-    for (std::uint64_t fed = 0;;) {
-      void* buffer = XML_GetBuffer(parser_, kBlockSize);
+    for (int blockSize = kFirstBlockSize;;) {
+      void* buffer = XML_GetBuffer(parser_, blockSize);
       if (buffer == nullptr) Fail();
-      const std::size_t got = input_.ReadBytes(static_cast<char*>(buffer), kBlockSize);
-      fed += got;
+      const std::size_t got =
+          input_.ReadBytes(static_cast<char*>(buffer), static_cast<std::size_t>(blockSize));
+      fed_ += got;
       atEnd_ = got == 0;
+      if (got == static_cast<std::size_t>(blockSize))
+        blockSize = std::min(2 * blockSize, kBlockSize);
       if (XML_ParseBuffer(parser_, static_cast<int>(got), got == 0) != XML_STATUS_OK) Fail();
       if (got == 0) return;
       // The bytes of a piece of markup that is not yet complete wait in expat's buffer; one that
       // never ends would take the whole file into memory. Every element and every piece of text
       // is an event, so a long stretch without one is such a piece.
-      if (fed - lastEvent_ > kMaxGpxMarkup) {
+      if (fed_ - lastEvent_ > kMaxGpxMarkup) {
         Stop("a piece of markup longer than 4 MiB");
         Fail();
       }
@@ -396,8 +434,9 @@ class Reader {
   XML_Parser parser_ = nullptr;
   std::exception_ptr pending_;
   bool stopped_ = false;
-  bool atEnd_ = false;          // the last block has been given
+  bool atEnd_ = false;           // the last block has been given
   std::uint64_t lastEvent_ = 0;  // where the last event began, in bytes from the start
+  std::uint64_t fed_ = 0;        // bytes given to the parser
   std::string message_;
   std::uint64_t line_ = 0, column_ = 0;
 

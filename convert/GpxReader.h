@@ -15,8 +15,9 @@
 //   all; internal entities are expanded, within expat's bounds on amplification, which stop a
 //   "billion laughs" file after a few megabytes of expansion;
 // - elements nested deeper than kMaxGpxDepth, a kept text (name, comment, ...) longer than
-//   kMaxGpxText, a single piece of markup longer than kMaxGpxMarkup: bounds on the memory a
-//   hostile file may take.
+//   kMaxGpxText, a single piece of markup (a tag, a comment, a declaration) longer than
+//   kMaxGpxMarkup, found when the block of 64 KiB that passes the bound has been read: bounds on
+//   the memory a hostile file may take.
 // Encodings: UTF-8, UTF-16, ISO-8859-1 and US-ASCII as expat knows them, and Windows-1252.
 #pragma once
 

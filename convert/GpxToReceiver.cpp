@@ -26,11 +26,6 @@ constexpr int kTrackAltitudeWidth = 5;     // "00100", as in the receiver's trac
 // The longest track sentence without its altitude, track name and fraction of a second.
 constexpr std::size_t kTrackSentence = 96;
 
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 // Ends the sentence that begins with "$" at `start` and ends at `end` with "*" and its checksum.
 char* PutChecksum(const char* start, char* end) {
   const unsigned char sum = XorOfBytes({start + 1, static_cast<std::size_t>(end - start - 1)});
@@ -176,10 +171,11 @@ class Conversion final : public GpxEvents {
       return;
     }
     OutTextFile& out = Output(ReceiverFileKind::kWaypoints);
-    if (!waypointPathBegun_ && request_.sink != nullptr) {
+    // Waypoints after a route or a track (a file out of the schema's order) are a new path.
+    if (!inWaypoints_ && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kWaypoints, {});
     }
-    waypointPathBegun_ = true;
+    inWaypoints_ = true;
     bool isNew;
     WriteWaypointSentence(out, point, waypointNames_, isNew);
     if (!isNew) {
@@ -192,7 +188,9 @@ class Conversion final : public GpxEvents {
 
   void BeginRoute(std::string_view name) override {
     routeName_.clear();
-    AppendField(routeName_, name, report_.charactersBlanked);
+    std::uint64_t blanked = 0;
+    AppendField(routeName_, name, blanked);
+    if (request_.routes) report_.charactersBlanked += blanked;
     routeStops_.clear();
     routeIcons_.clear();
     routePoints_ = 0;
@@ -205,6 +203,7 @@ class Conversion final : public GpxEvents {
     OutTextFile& out = Output(ReceiverFileKind::kRoutes);
     if (routeStops_.empty() && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kRoute, routeName_);
+      inWaypoints_ = false;
     }
     bool isNew;
     routeStops_.push_back(WriteWaypointSentence(out, point, routeNames_, isNew));
@@ -229,13 +228,15 @@ class Conversion final : public GpxEvents {
 
   void BeginTrack(std::string_view name) override {
     trackName_.clear();
-    AppendField(trackName_, name, report_.charactersBlanked);
+    std::uint64_t blanked = 0;
+    AppendField(trackName_, name, blanked);
+    if (request_.tracks) report_.charactersBlanked += blanked;
     trackSegments_ = 0;
     trackPoints_ = 0;
   }
 
   void BeginSegment() override {
-    if (++trackSegments_ > 1) ++report_.segmentsJoined;
+    if (++trackSegments_ > 1 && request_.tracks) ++report_.segmentsJoined;
   }
 
   void TrackPoint(const GpxPoint& point) override {
@@ -243,6 +244,7 @@ class Conversion final : public GpxEvents {
       ++report_.tracks;
       if (request_.tracks && request_.sink != nullptr) {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
+        inWaypoints_ = false;
       }
     }
     ++report_.trackPoints;
@@ -257,24 +259,24 @@ class Conversion final : public GpxEvents {
     const std::size_t room =
         kTrackSentence + altitude_.size() + trackName_.size() + point.time.fraction.size();
     WriteLineOfAtMost(out, room, line_, [&](char* start) {
-      char* p = Put(start, "$PMGNTRK,");
+      char* p = PutText(start, "$PMGNTRK,");
       p = WriteMinutes(point.latitude, true, kTrackMinuteDecimals, p);
       *p++ = ',';
       p = WriteMinutes(point.longitude, false, kTrackMinuteDecimals, p);
       *p++ = ',';
-      p = Put(p, altitude_);
-      p = Put(p, ",M,");
+      p = PutText(p, altitude_);
+      p = PutText(p, ",M,");
       if (dated) {
         // hhmmss.ss at least, as the receiver logs; a longer fraction keeps all its digits.
-        p = Put(p, {time, 6});
+        p = PutText(p, {time, 6});
         *p++ = '.';
-        p = Put(p, point.time.fraction);
+        p = PutText(p, point.time.fraction);
         for (std::size_t i = point.time.fraction.size(); i < 2; ++i) *p++ = '0';
       }
-      p = Put(p, point.noFix ? ",V," : ",A,");
-      p = Put(p, trackName_);
+      p = PutText(p, point.noFix ? ",V," : ",A,");
+      p = PutText(p, trackName_);
       *p++ = ',';
-      if (dated) p = Put(p, {date, 6});
+      if (dated) p = PutText(p, {date, 6});
       return PutChecksum(start, p);
     });
     ++report_.trackSentences;
@@ -428,7 +430,7 @@ class Conversion final : public GpxEvents {
   GpxToReceiverReport report_;
   std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileKind, once opened
   WaypointNames waypointNames_, routeNames_;
-  bool waypointPathBegun_ = false;
+  bool inWaypoints_ = false;  // the sink's path is the waypoints'
   std::string routeName_;
   std::vector<std::string> routeStops_, routeIcons_;  // of the route being read, when written
   std::uint64_t routePoints_ = 0;                     // of the route being read

@@ -4,7 +4,8 @@
 // Sentences in the receiver's own shape (ReceiverRecords.h lays them out), with true checksums,
 // CR LF line ends and the terminator "$PMGNCMD,END*3D" last:
 // - Waypoint file: one $PMGNWPL per <wpt>: latitude DDMM.mmmmm and longitude DDDMM.mmmmm (five
-//   decimals of a minute), the altitude in metres from <ele> (empty without one), name, comment
+//   decimals of a minute), the altitude in whole metres from <ele> ("0257"; 0 without one, as
+//   GPSBabel, like the receiver, reads no waypoint sentence without an altitude), name, comment
 //   (<cmt>) and icon (<sym>, "a" without one).
 // - Route file: the waypoint sentences of the routes' points, as in a waypoint file, then each
 //   route's sentences, two waypoints each: "$PMGNRTE,count,place,c,route number,route name,name,
@@ -14,9 +15,10 @@
 //   is lost; the parts after the first are named "NAME (2)", "NAME (3)". A route without a name
 //   is named "Route N" after its number.
 // - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
-//   decimals, as the receiver logs), altitude, UTC time hhmmss with the fraction of a second as
-//   written, A or V (for <fix>none</fix>), the track's name, UTC date ddmmyy. The segments of a
-//   track become one track. A time outside 1980-2079, which ddmmyy cannot tell, is left out.
+//   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss with the fraction
+//   of a second as written (two digits at least), A or V (for <fix>none</fix>), the track's name,
+//   UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
+//   ddmmyy cannot tell, is left out (time and date empty).
 //
 // Fields: a ",", "*", "$" or control character (codes 0-31 and 127) would break the sentence, so
 // each becomes a blank; every other byte, UTF-8 included, is kept. Waypoint names are unique

@@ -19,37 +19,32 @@ constexpr std::string_view kGpxNamespaces =
 // the time.
 constexpr std::size_t kTrackPointLine = 128 + 2 * kMaxDegreesText;
 
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 char* PutPosition(char* out, std::string_view tag, const Angle& latitude, const Angle& longitude) {
   *out++ = '<';
-  out = Put(out, tag);
-  out = Put(out, " lat=\"");
+  out = PutText(out, tag);
+  out = PutText(out, " lat=\"");
   out = WriteDegrees(latitude, out);
-  out = Put(out, "\" lon=\"");
+  out = PutText(out, "\" lon=\"");
   out = WriteDegrees(longitude, out);
-  return Put(out, "\">");
+  return PutText(out, "\">");
 }
 
 // The track point line, written to `out` (room for kTrackPointLine + elevation + fraction).
 char* PutTrackPoint(char* out, const TrackPointRecord& point, std::string_view elevation) {
-  out = Put(out, "      ");
+  out = PutText(out, "      ");
   out = PutPosition(out, "trkpt", point.latitude, point.longitude);
   if (point.altitude.known) {
-    out = Put(out, "<ele>");
-    out = Put(out, elevation);
-    out = Put(out, "</ele>");
+    out = PutText(out, "<ele>");
+    out = PutText(out, elevation);
+    out = PutText(out, "</ele>");
   }
   if (point.hasTime) {
-    out = Put(out, "<time>");
+    out = PutText(out, "<time>");
     out = WriteIsoTime(point.time, out);
-    out = Put(out, "</time>");
+    out = PutText(out, "</time>");
   }
-  if (point.noFix) out = Put(out, "<fix>none</fix>");
-  return Put(out, "</trkpt>");
+  if (point.noFix) out = PutText(out, "<fix>none</fix>");
+  return PutText(out, "</trkpt>");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 //
 //   <?xml version="1.0" encoding="UTF-8"?>
 //   <gpx version="1.1" creator="Wayferry Utility 1.0.0" xmlns=... xsi:schemaLocation=...>
-//     <wpt lat="32.057609667" lon="35.205761167"><ele>257</ele><name>HOME</name>
+//     <wpt lat="32.057613000" lon="35.205761167"><ele>257</ele><name>HOME</name>
 //          <cmt>Front door</cmt><sym>a</sym></wpt>                          (one line)
 //     <rte>
 //       <name>Hike day 1</name>

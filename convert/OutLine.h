@@ -4,11 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "TextFile.h"
 
 namespace wayferry {
+
+// Copies `text` to `out`; returns the end of the copy.
+inline char* PutText(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 // Writes the line that `put(char* out)` writes, returning its end, in at most `room` bytes.
 // `spare` holds a line too long for the output's buffer.

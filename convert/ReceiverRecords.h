@@ -5,7 +5,7 @@
 // digits. A comma always ends a field; an empty field is nothing between two commas.
 //
 // Waypoint (waypoint files *.upt and the head of route files *.rte):
-//   $PMGNWPL,3203.45678,N,03512.34567,E,0000257,M,HOME,Front door,a*7B
+//   $PMGNWPL,3203.45678,N,03512.34567,E,0000257,M,HOME,Front door,a*20
 //            ^^^^^^^^^^                               latitude DDMM.m...: every digit before
 //                                                     the last two of the integer part is
 //                                                     degrees, the rest minutes (any decimals)
@@ -18,7 +18,7 @@
 //                                                      ^^^^^^^^^^ comment (may be empty)
 //                                                                 ^ icon
 // Track point (track logs *.log):
-//   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.5,A,Hike,151298*6D
+//   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.5,A,Hike,151298*68
 //            ^^^^^^^^^^^^^^^^^^^^^^ ^^^^^^^           position and altitude as in a waypoint
 //                                           ^^^^^^^^  UTC time hhmmss with an optional fraction
 //                                                     of any length (may be empty)
@@ -28,7 +28,7 @@
 //                                                                  empty); years 80-99 are
 //                                                                  19xx, 00-79 20xx
 // Route (route files, after their waypoints):
-//   $PMGNRTE,2,1,c,1,Hike day 1,HOME,a,FORD,a*4A
+//   $PMGNRTE,2,1,c,1,Hike day 1,HOME,a,FORD,a*58
 //            ^                                        sentences of this route
 //              ^                                      place of this sentence, from 1
 //                ^                                    route type, c or m

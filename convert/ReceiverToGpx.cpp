@@ -61,21 +61,21 @@ struct RouteFile {
 class Conversion {
  public:
   Conversion(OutTextFile& output, const ReceiverToGpxOptions& options)
-      : writer_(output), options_(options) {}
+      : writer_(output), options_(options), in_(options.readBufferSize) {}
 
   ReceiverToGpxReport Run(const std::vector<ReceiverInput>& inputs) {
     writer_.Begin(options_.creator);
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kWaypoints) ReadWaypointFile(input.path);
+      if (input.kind == ReceiverFileKind::kWaypoints) ReadWaypointFile(input);
     }
     std::vector<RouteFile> routeFiles;
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kRoutes) routeFiles.push_back(ReadRouteFile(input.path));
+      if (input.kind == ReceiverFileKind::kRoutes) routeFiles.push_back(ReadRouteFile(input));
     }
     for (const auto& file : routeFiles) WriteUnnamedWaypoints(file);
     for (const auto& file : routeFiles) WriteRoutes(file);
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kTracks) ReadTrackFile(input.path);
+      if (input.kind == ReceiverFileKind::kTracks) ReadTrackFile(input);
     }
     writer_.End();
     report_.text = writer_.TextCounts();
@@ -86,10 +86,15 @@ class Conversion {
   // Reads the file line by line; `take` is given each sentence of the kinds the file may hold
   // and the line's number, and returns false for a sentence of another kind.
   template <typename Take>
-  void ReadLines(const std::string& path, Take&& take) {
-    InTextFile in;
+  void ReadLines(const ReceiverInput& input, Take&& take) {
+    const std::string& path = input.path;
+    InTextFile& in = in_;
     in.Assign(path);
-    in.Reset();
+    if (input.bytes) {
+      in.OpenBytes(*input.bytes);
+    } else {
+      in.Reset();
+    }
     FileLineTally* skipped = nullptr;
     std::uint64_t number = 0;
     while (!in.Eof()) {
@@ -113,9 +118,9 @@ class Conversion {
     if (options_.sink != nullptr) options_.sink->AddPoint(latitude.degrees, longitude.degrees);
   }
 
-  void ReadWaypointFile(const std::string& path) {
+  void ReadWaypointFile(const ReceiverInput& input) {
     bool begun = false;
-    ReadLines(path, [&](const ReceiverRecord& record, std::uint64_t) {
+    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
       if (record.kind != ReceiverSentence::kWaypoint) return false;
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
@@ -126,11 +131,12 @@ class Conversion {
     });
   }
 
-  RouteFile ReadRouteFile(const std::string& path) {
+  RouteFile ReadRouteFile(const ReceiverInput& input) {
+    const std::string& path = input.path;
     RouteFile file;
     std::unordered_map<std::string, std::size_t> waypointByName;
     std::unordered_map<std::int64_t, std::size_t> routeByNumber;
-    ReadLines(path, [&](const ReceiverRecord& record, std::uint64_t line) {
+    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t line) {
       if (record.kind == ReceiverSentence::kWaypoint) {
         waypointByName.try_emplace(std::string(record.waypoint.name), file.waypoints.size());
         file.waypoints.emplace_back(record.waypoint);
@@ -185,10 +191,10 @@ class Conversion {
     }
   }
 
-  void ReadTrackFile(const std::string& path) {
-    const std::string_view baseName = BaseName(path);
+  void ReadTrackFile(const ReceiverInput& input) {
+    const std::string_view baseName = BaseName(input.path);
     bool open = false;
-    ReadLines(path, [&](const ReceiverRecord& record, std::uint64_t) {
+    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
       if (record.kind != ReceiverSentence::kTrackPoint) return false;
       const TrackPointRecord& point = record.trackPoint;
       const std::string_view name = point.trackName.empty() ? baseName : point.trackName;
@@ -213,6 +219,7 @@ class Conversion {
 
   GpxWriter writer_;
   const ReceiverToGpxOptions& options_;
+  InTextFile in_;  // each input in turn
   ReceiverLineReader reader_;
   ReceiverToGpxReport report_;
   std::string trackName_;

@@ -23,7 +23,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PointSink.h"
@@ -37,6 +39,9 @@ enum class ReceiverFileKind { kWaypoints, kRoutes, kTracks };
 struct ReceiverInput {
   std::string path;
   ReceiverFileKind kind;
+  // The file's bytes, when the caller holds them (the fuzz targets): read instead of the file,
+  // which `path` then only names. They must outlive the conversion.
+  std::optional<std::string_view> bytes = std::nullopt;
 };
 
 // How many line numbers a report gives of each kind of trouble.
@@ -81,6 +86,8 @@ std::string GpxCreator();
 struct ReceiverToGpxOptions {
   std::string creator = GpxCreator();  // the creator attribute of <gpx>
   PointSink* sink = nullptr;           // told each path and point written, when given
+  // The read buffer of the inputs, in bytes: smaller in the fuzz target, whose inputs are small.
+  std::size_t readBufferSize = InTextFile::kDefaultBufferSize;
 };
 
 // Converts the inputs into `output`, which the caller has assigned (Assign) and which this opens

@@ -383,6 +383,12 @@ OutTextFile::~OutTextFile() {
 
 void OutTextFile::Assign(std::string path) {
   path_ = std::move(path);
+  memory_ = nullptr;
+}
+
+void OutTextFile::AssignMemory(std::string name, std::string& content) {
+  path_ = std::move(name);
+  memory_ = &content;
 }
 
 namespace {
@@ -424,6 +430,13 @@ void OutTextFile::Rewrite() {
   if (IsOpen()) Close();
   inPlace_ = unnamed_ = false;
   hiddenPath_.clear();
+  if (memory_ != nullptr) {
+    memory_->clear();
+    memoryOpen_ = true;
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBufferSize);
+    used_ = 0;
+    return;
+  }
 
   // The existing output, opened for writing without emptying or creating it: a read-only file
   // fails here as it would on a plain open. Non-blocking, so that a FIFO without a reader fails
@@ -510,6 +523,10 @@ void OutTextFile::NameUnnamedFile() {
 }
 
 void OutTextFile::WriteAll(const char* data, std::size_t size) {
+  if (memoryOpen_) {
+    memory_->append(data, size);
+    return;
+  }
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
@@ -559,6 +576,11 @@ void OutTextFile::CommitLine(std::size_t size) {
 
 void OutTextFile::Close() {
   if (!IsOpen()) return;
+  if (memoryOpen_) {
+    Flush();
+    memoryOpen_ = false;
+    return;
+  }
   try {
     Flush();
     if (unnamed_) NameUnnamedFile();
@@ -574,6 +596,12 @@ void OutTextFile::Close() {
 }
 
 void OutTextFile::Discard() noexcept {
+  if (memoryOpen_) {
+    memoryOpen_ = false;
+    used_ = 0;
+    memory_->clear();
+    return;
+  }
   if (IsOpen()) {
     if (inPlace_) {
       try {

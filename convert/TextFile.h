@@ -134,8 +134,14 @@ class OutTextFile {
   OutTextFile& operator=(const OutTextFile&) = delete;
 
   void Assign(std::string path);
+  // Makes the output a string instead of a file: Rewrite empties `content`, the lines reach it
+  // as the write buffer fills and on Close, and Discard empties it again; `name` is the output's
+  // Name() in messages. For the fuzz targets, which write a great many small outputs, as
+  // InTextFile::OpenBytes reads them. `content` must outlive the writing; Assign goes back to a
+  // file.
+  void AssignMemory(std::string name, std::string& content);
   const std::string& Name() const { return path_; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memoryOpen_; }
 
   // Opens the assigned file for writing, to be created or, if it exists, replaced by what is
   // written. Permission to replace an existing file is checked here, before anything is written:
@@ -171,6 +177,8 @@ class OutTextFile {
   std::string hiddenPath_;  // the new file's hidden name, once it has one
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::string* memory_ = nullptr;  // the output, when it is a string (AssignMemory)
+  bool memoryOpen_ = false;
 };
 
 }  // namespace wayferry

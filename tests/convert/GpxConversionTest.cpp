@@ -391,36 +391,46 @@ TEST(GpxToReceiver, AnOutputThatMayNotBeWrittenDiscardsTheOthers) {
 }
 
 TEST(GpxToReceiver, SinkIsToldWhatIsWritten) {
-  TempDir dir;
-  WriteFile(dir / "s.gpx",
-            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-            "<wpt lat=\"1\" lon=\"2\"/>"
-            "<rte><name>R</name><rtept lat=\"-1\" lon=\"-2\"/></rte>"
-            "<trk><name>T</name><trkseg><trkpt lat=\"3\" lon=\"4\">"
-            "<time>1970-01-01T00:01:00.5Z</time></trkpt></trkseg>"
-            "<trkseg><trkpt lat=\"5\" lon=\"6\"/></trkseg></trk></gpx>");
-  test::RecordingSink sink;
-  GpxToReceiverRequest request = Wanting(false, true, true);
-  request.sink = &sink;
-  GpxToReceiverRun run(dir / "s");
-  run.Run(dir / "s.gpx", request);
-  // 1970 is no year of the receiver's: the time is left out of the log, and not told.
-  const std::vector<std::string> expected = {
-      "begin route R",           "point -1.000000 -2.000000", "begin track T",
-      "point 3.000000 4.000000", "point 5.000000 6.000000",
+  struct Row {
+    const char* what;
+    std::string gpx;
+    GpxToReceiverRequest request;
+    std::vector<std::string> calls;
   };
-  EXPECT_EQ(sink.calls, expected);
-
-  WriteFile(dir / "s.gpx",
-            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
-            "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><time>2026-12-15T10:15:20.5Z</time>"
-            "</trkpt></trkseg></trk></gpx>");
-  test::RecordingSink timed;
-  request = Wanting(false, false, true);
-  request.sink = &timed;
-  GpxToReceiverRun second(dir / "s2");
-  second.Run(dir / "s.gpx", request);
-  EXPECT_EQ(timed.calls.back(), "time 1797329720 500000000");
+  const std::string gpx11 = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  const Row rows[] = {
+      // 1970 is no year of the receiver's: the time is left out of the log, and not told.
+      {"routes and tracks",
+       gpx11 + "<wpt lat=\"1\" lon=\"2\"/><rte><name>R</name><rtept lat=\"-1\" lon=\"-2\"/></rte>"
+               "<trk><name>T</name><trkseg><trkpt lat=\"3\" lon=\"4\">"
+               "<time>1970-01-01T00:01:00.5Z</time></trkpt></trkseg>"
+               "<trkseg><trkpt lat=\"5\" lon=\"6\"/></trkseg></trk></gpx>",
+       Wanting(false, true, true),
+       {"begin route R", "point -1.000000 -2.000000", "begin track T", "point 3.000000 4.000000",
+        "point 5.000000 6.000000"}},
+      {"a time",
+       gpx11 + "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><time>2026-12-15T10:15:20.5Z</time>"
+               "</trkpt></trkseg></trk></gpx>",
+       Wanting(false, false, true),
+       {"begin track ", "point 3.000000 4.000000", "time 1797329720 500000000"}},
+      // Waypoints after a route, out of the schema's order, are a path of their own.
+      {"waypoints after a route",
+       "<gpx><wpt lat=\"1\" lon=\"2\"/><rte><rtept lat=\"3\" lon=\"4\"/></rte>"
+       "<wpt lat=\"5\" lon=\"6\"/></gpx>",
+       Wanting(true, true, false),
+       {"begin waypoints ", "point 1.000000 2.000000", "begin route ", "point 3.000000 4.000000",
+        "begin waypoints ", "point 5.000000 6.000000"}},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    WriteFile(dir / "s.gpx", row.gpx);
+    test::RecordingSink sink;
+    GpxToReceiverRequest request = row.request;
+    request.sink = &sink;
+    GpxToReceiverRun run(dir / "s");
+    run.Run(dir / "s.gpx", request);
+    EXPECT_EQ(sink.calls, row.calls) << row.what;
+  }
 }
 
 }  // namespace
