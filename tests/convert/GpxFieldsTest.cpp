@@ -19,7 +19,8 @@
 namespace wayferry {
 namespace {
 
-// A sentence with its true checksum: "$" body "*" XX.
+// A sentence with its true checksum: "$" body "*" XX. The records read from it view it, so the
+// tests keep it in a variable.
 std::string Sentence(std::string_view body) {
   char sum[3];
   std::snprintf(sum, sizeof sum, "%02X", XorOfBytes(body));
@@ -28,8 +29,9 @@ std::string Sentence(std::string_view body) {
 
 TEST(ReceiverRecords, WaypointFieldByField) {
   ReceiverLineReader reader;
-  const auto& record =
-      reader.Read(Sentence("PMGNWPL,3203.45678,N,03512.34567,E,0000257,M,HOME,Front door,a"));
+  const std::string line =
+      Sentence("PMGNWPL,3203.45678,N,03512.34567,E,0000257,M,HOME,Front door,a");
+  const auto& record = reader.Read(line);
   ASSERT_EQ(record.kind, ReceiverSentence::kWaypoint);
   EXPECT_TRUE(record.checksumGood);
   const WaypointRecord& waypoint = record.waypoint;
@@ -45,12 +47,14 @@ TEST(ReceiverRecords, WaypointFieldByField) {
 
 TEST(ReceiverRecords, CommasInACommentOrTrackNameStayInIt) {
   ReceiverLineReader reader;
-  const auto& waypoint = reader.Read(Sentence("PMGNWPL,3203.456,N,03512.345,E,0,M,N1,a, b, c,x"));
+  const std::string waypointLine = Sentence("PMGNWPL,3203.456,N,03512.345,E,0,M,N1,a, b, c,x");
+  const auto& waypoint = reader.Read(waypointLine);
   ASSERT_EQ(waypoint.kind, ReceiverSentence::kWaypoint);
   EXPECT_EQ(waypoint.waypoint.comment, "a, b, c");
   EXPECT_EQ(waypoint.waypoint.icon, "x");
-  const auto& point =
-      reader.Read(Sentence("PMGNTRK,3203.456,N,03512.345,E,00100,M,101520,A,Hike, day 1,151226"));
+  const std::string pointLine =
+      Sentence("PMGNTRK,3203.456,N,03512.345,E,00100,M,101520,A,Hike, day 1,151226");
+  const auto& point = reader.Read(pointLine);
   ASSERT_EQ(point.kind, ReceiverSentence::kTrackPoint);
   EXPECT_EQ(point.trackPoint.trackName, "Hike, day 1");
   EXPECT_EQ(point.trackPoint.dateField, "151226");
@@ -194,7 +198,8 @@ TEST(ReceiverRecords, RouteSentencesWithAndWithoutTheirName) {
   };
   ReceiverLineReader reader;
   for (const auto& row : rows) {
-    const auto& record = reader.Read(Sentence(row.body));
+    const std::string line = Sentence(row.body);
+    const auto& record = reader.Read(line);
     ASSERT_EQ(record.kind, ReceiverSentence::kRoute) << row.body;
     EXPECT_EQ(record.route.hasName, row.hasName) << row.body;
     EXPECT_EQ(record.route.name, row.name) << row.body;

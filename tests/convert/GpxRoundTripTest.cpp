@@ -23,6 +23,7 @@ using test::ReadReceiverFile;
 using test::TempDir;
 using test::Wanting;
 
+// The records of a kind, pointing into `file`, which must outlive them.
 std::vector<const ReceiverRecord*> Sentences(const test::ReceiverFile& file,
                                              ReceiverSentence kind) {
   std::vector<const ReceiverRecord*> records;
@@ -122,8 +123,8 @@ TEST(GpxRoundTrip, TrackLogThroughGpx) {
   test::WriteGpx({{DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}}, dir / "t.gpx");
   GpxToReceiverRun run(dir / "back");
   run.Run(dir / "t.gpx", Wanting(false, false, true));
-  const auto original =
-      Sentences(ReadReceiverFile(DataPath("gpx-trip.log")), ReceiverSentence::kTrackPoint);
+  const auto originalFile = ReadReceiverFile(DataPath("gpx-trip.log"));
+  const auto original = Sentences(originalFile, ReceiverSentence::kTrackPoint);
   const auto backFile = ReadReceiverFile(dir / "back.LOG");
   const auto back = Sentences(backFile, ReceiverSentence::kTrackPoint);
   ASSERT_EQ(back.size(), original.size());
