@@ -229,6 +229,16 @@ bool InTextFile::SkipToEnd(std::string_view lineStart) {
   }
 }
 
+std::size_t InTextFile::ReadBytes(char* into, std::size_t size) {
+  if (begin_ < end_) {
+    const std::size_t got = std::min(size, end_ - begin_);
+    std::memcpy(into, buffer_.get() + begin_, got);
+    begin_ += got;
+    return got;
+  }
+  return ReadSome(into, size);
+}
+
 void InTextFile::PassLineEnd() {
   const char stop = buffer_[begin_];
   if (stop == kCtrlZ) return;  // a Ctrl-Z stays unread: it ends the file

@@ -26,9 +26,19 @@ OutTextFile::~OutTextFile() {
 
 void OutTextFile::Assign(std::string path) {
   path_ = std::move(path);
+  memory_ = nullptr;
+}
+
+void OutTextFile::AssignMemory(std::string name, std::string& content) {
+  path_ = std::move(name);
+  memory_ = &content;
 }
 
 void OutTextFile::WriteAll(const char* data, std::size_t size) {
+  if (memoryOpen_) {
+    memory_->append(data, size);
+    return;
+  }
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {

@@ -64,6 +64,11 @@ void OutTextFile::Rewrite() {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBufferSize);
   used_ = 0;
 
+  if (memory_ != nullptr) {
+    memory_->clear();
+    memoryOpen_ = true;
+    return;
+  }
   if (path_ == kStandardOutput) {
     // The process's own standard output, where it stands: a file it was redirected to is written
     // on at its offset, never emptied or replaced.
@@ -158,6 +163,11 @@ void OutTextFile::NameUnnamedFile() {
 
 void OutTextFile::Close() {
   if (!IsOpen()) return;
+  if (memoryOpen_) {
+    Flush();
+    memoryOpen_ = false;
+    return;
+  }
   try {
     Flush();
     if (unnamed_) NameUnnamedFile();
@@ -173,6 +183,12 @@ void OutTextFile::Close() {
 }
 
 void OutTextFile::Discard() noexcept {
+  if (memoryOpen_) {
+    memoryOpen_ = false;
+    used_ = 0;
+    memory_->clear();
+    return;
+  }
   if (IsOpen()) {
     if (inPlace_) {
       try {

@@ -10,6 +10,14 @@
 
 namespace wayferry {
 
+void AppendChecksum(std::string& sentence) {
+  unsigned char sum = 0;
+  for (std::size_t i = 1; i < sentence.size(); ++i) sum ^= static_cast<unsigned char>(sentence[i]);
+  sentence += '*';
+  sentence += kHexDigits[sum >> 4];
+  sentence += kHexDigits[sum & 0xF];
+}
+
 std::string RouteDateText(std::string_view dateText) {
   std::string text(dateText);
   std::erase_if(text, [](char c) {

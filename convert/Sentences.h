@@ -47,6 +47,9 @@ inline constexpr std::string_view kTerminator = "$PMGNCMD,END*3D";
 // Routes hold at most this many route sentences, two waypoints each.
 inline constexpr std::int64_t kSentencesPerRoute = 21;
 
+// Appends "*" and the checksum of everything after the leading "$" of `sentence`.
+void AppendChecksum(std::string& sentence);
+
 // The date text as a route name carries it: without "," and "*", which would break the
 // sentence's fields or its checksum, and without control characters (a CR or LF would end the
 // sentence and start a line of its own).

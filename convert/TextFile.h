@@ -91,6 +91,10 @@ class InTextFile {
   // into lines: the first pass of a run that reads its input twice. Returns true, and stops
   // reading, at the first line that starts with `lineStart` (not empty); false at the end.
   bool SkipToEnd(std::string_view lineStart);
+  // Reads up to `size` bytes as the file holds them, with no line rules (a CR, an LF, a Ctrl-Z
+  // are bytes like any other); 0 at the end of the file. For readers of formats that are not
+  // lines (XML), which take the file in blocks; not to be mixed with ReadLine on one opening.
+  std::size_t ReadBytes(char* into, std::size_t size);
   void Close();
   // Closes without raising; used on the way out of a failed run.
   void CloseQuietly() noexcept;
@@ -143,8 +147,14 @@ class OutTextFile {
   OutTextFile& operator=(const OutTextFile&) = delete;
 
   void Assign(std::string path);
+  // Makes the output a string instead of a file: Rewrite empties `content`, the lines reach it
+  // as the write buffer fills and on Close, and Discard empties it again; `name` is the output's
+  // Name() in messages. For the fuzz targets, which write a great many small outputs, as
+  // InTextFile::OpenBytes reads them. `content` must outlive the writing; Assign goes back to a
+  // file.
+  void AssignMemory(std::string name, std::string& content);
   const std::string& Name() const { return path_; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memoryOpen_; }
 
   // Opens the assigned file for writing, to be created or, if it exists, replaced by what is
   // written; kStandardOutput writes to the process's standard output as it stands. Permission to
@@ -182,6 +192,8 @@ class OutTextFile {
   std::string hiddenPath_;  // the new file's hidden name, once it has one
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::string* memory_ = nullptr;  // the output, when it is a string (AssignMemory)
+  bool memoryOpen_ = false;
 };
 
 }  // namespace wayferry

@@ -65,6 +65,15 @@ for file in "$data"/*.upt "$data"/*.rte "$data"/*.log "$data"/*.TXT "$data"/*.tx
   tr -d '\r' <"$file" | seed fuzz_fast_paths "$(basename "$file")"
 done
 
+# --- fuzz_gpx_reader: the GPX fixtures. fuzz_gpx_round_trip: the request byte (7: every kind the
+# file holds; 10: the route file, which it must hold), then the GPX.
+for file in "$data"/*.gpx; do
+  name=$(basename "$file")
+  seed fuzz_gpx_reader "$name" <"$file"
+  { printf '\007'; cat "$file"; } | seed fuzz_gpx_round_trip "$name"
+  { printf '\012'; cat "$file"; } | seed fuzz_gpx_round_trip "$name.routes"
+done
+
 # --- fuzz_text_prims: "0" DecimalValue and "1" IntValue of every field of the fixtures.
 n=0
 for field in $(cat "$data"/*.expected.TXT | tr -d '\r'); do

@@ -14,6 +14,8 @@ packages=(
   fonts-dejavu-core
   time locales
   gpsbabel
+  # GPX: expat parses it; GDAL (ogrinfo), xmllint and expat's own xmlwf judge what we write.
+  libexpat1-dev expat gdal-bin
   # The Debian package (scripts/package) and the tests of what installing brings.
   git debhelper dpkg-dev lintian man-db bash-completion
   desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
@@ -38,4 +40,20 @@ fi
 # A locale with a decimal comma, for the tests that prove the number texts ignore the locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+# The GPX 1.1 schema that the tests validate our GPX against. Debian ships it in pytrainer, whose
+# package is downloaded and unpacked here, never installed.
+gpx_schema_dir=/var/cache/wayferry
+if [ ! -f "$gpx_schema_dir/Topografix_gpx11.xsd" ]; then
+  unpack=$(mktemp -d)
+  chmod 755 "$unpack"
+  if ! (cd "$unpack" && apt-get download pytrainer >/dev/null 2>&1); then
+    "${sudo[@]}" apt-get update -qq
+    (cd "$unpack" && apt-get download pytrainer >/dev/null)
+  fi
+  dpkg -x "$unpack"/pytrainer_*.deb "$unpack/x"
+  "${sudo[@]}" mkdir -p "$gpx_schema_dir"
+  "${sudo[@]}" cp "$unpack/x/usr/share/pytrainer/schemas/Topografix_gpx11.xsd" "$gpx_schema_dir/"
+  rm -rf "$unpack"
 fi

@@ -23,20 +23,10 @@ using test::TempDir;
 
 using Position = std::pair<double, double>;  // latitude, longitude in degrees
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // Positions of GPSBabel's unicsv output: "No,Latitude,Longitude,...", folded as our text folds.
 std::vector<Position> BabelPositions(const std::string& unicsv) {
   std::vector<Position> positions;
-  const auto lines = Lines(unicsv);
+  const auto lines = test::SplitLines(unicsv);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);
     std::string number, latitude, longitude;
@@ -57,7 +47,7 @@ double Degrees(const std::string& field) {
 
 std::vector<Position> TextPositions(const std::string& text) {
   std::vector<Position> positions;
-  for (const auto& line : Lines(text)) {
+  for (const auto& line : test::SplitLines(text)) {
     const auto blank = line.find(' ');
     positions.emplace_back(Degrees(line.substr(0, blank)), Degrees(line.substr(blank + 1)));
   }

@@ -25,37 +25,13 @@ namespace {
 
 using test::CliOptions;
 using test::CliResult;
+using test::ListFolder;
+using test::Listing;
 using test::ReadFile;
 using test::RunCli;
 using test::RunHarness;
 using test::TempDir;
 using test::WriteFile;
-
-// Every entry of a folder (the CLI runner's own files aside): a regular file by its bytes (a large
-// one by its size and a hash of them, which keeps a failure's report short), a symbolic link by
-// its target, anything else by its kind.
-using Listing = std::map<std::string, std::string>;
-
-Listing ListFolder(const std::filesystem::path& folder) {
-  Listing listing;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name == ".stdin" || name == ".stdout" || name == ".stderr") continue;
-    if (entry.is_symlink()) {
-      listing[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      std::string bytes = ReadFile(entry.path().string()).value_or("<unreadable>");
-      if (bytes.size() > 4096) {
-        bytes = std::to_string(bytes.size()) + " bytes, hash " +
-                std::to_string(std::hash<std::string>{}(bytes));
-      }
-      listing[name] = std::move(bytes);
-    } else {
-      listing[name] = entry.is_directory() ? "<folder>" : "<special>";
-    }
-  }
-  return listing;
-}
 
 // The error box text of a run in this process, or "" when it completes.
 std::string RunFailure(ConversionKind kind, const std::string& input,

@@ -144,6 +144,62 @@ TEST(OutTextFile, WritesCrLfAfterEveryLineAndReplacesTheFile) {
 
 // Opening the output on the file an open input holds fails with 32, however the path names it,
 // and leaves the input as it was.
+// Readers of formats that are not lines take the file's bytes as they stand, Ctrl-Z and line
+// ends included, in blocks of any size, from a file or from memory.
+TEST(InTextFile, ReadBytesTakesTheBytesAsTheyStand) {
+  TempDir dir;
+  std::string bytes = "a\r\nb\x1A c\rd";
+  for (int i = 0; i < 100; ++i) bytes += std::to_string(i);
+  WriteFile(dir / "raw", bytes);
+  for (const bool fromMemory : {false, true}) {
+    InTextFile file(7);
+    file.Assign(dir / "raw");
+    if (fromMemory) {
+      file.OpenBytes(bytes);
+    } else {
+      file.Reset();
+    }
+    std::string read;
+    char block[5];
+    for (std::size_t got; (got = file.ReadBytes(block, sizeof block)) > 0;) read.append(block, got);
+    EXPECT_EQ(read, bytes) << fromMemory;
+    file.Close();
+  }
+}
+
+// An output in memory gets exactly what a file would, through the buffer and past it, and
+// Discard empties it.
+TEST(OutTextFile, MemoryOutputHoldsWhatAFileWould) {
+  TempDir dir;
+  const std::string longLine(300000, 'x');
+  const auto write = [&](OutTextFile& out) {
+    out.Rewrite();
+    out.WriteLine("first");
+    out.WriteLine(longLine);
+    char* room = out.LineRoom(3);
+    room[0] = 'a';
+    room[1] = 'b';
+    out.CommitLine(2);
+  };
+  OutTextFile file;
+  file.Assign(dir / "out.txt");
+  write(file);
+  file.Close();
+  std::string content = "old";
+  OutTextFile memory;
+  memory.AssignMemory("out.txt", content);
+  write(memory);
+  EXPECT_TRUE(memory.IsOpen());
+  memory.Close();
+  EXPECT_FALSE(memory.IsOpen());
+  EXPECT_EQ(content, ReadFile(dir / "out.txt"));
+  EXPECT_EQ(memory.Name(), "out.txt");
+  write(memory);
+  memory.Discard();
+  EXPECT_EQ(content, "");
+  EXPECT_EQ(test::ListFolder(dir.Path()).size(), 1u);
+}
+
 TEST(OutTextFile, RefusesTheFileAnOpenInputHolds) {
   TempDir dir;
   const std::string content = "320327.360000 351220.700000\r\n";

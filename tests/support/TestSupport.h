@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,44 @@ inline std::optional<std::string> ReadFile(const std::string& path) {
 inline bool Exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Every entry of a folder (the CLI runner's own files aside): a regular file by its bytes (a large
+// one by its size and a hash of them, which keeps a failure's report short), a symbolic link by
+// its target, anything else by its kind. Tests compare a folder before and after a run that must
+// leave it as it was.
+using Listing = std::map<std::string, std::string>;
+
+inline Listing ListFolder(const std::filesystem::path& folder) {
+  Listing listing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name == ".stdin" || name == ".stdout" || name == ".stderr") continue;
+    if (entry.is_symlink()) {
+      listing[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::string bytes = ReadFile(entry.path().string()).value_or("<unreadable>");
+      if (bytes.size() > 4096) {
+        bytes = std::to_string(bytes.size()) + " bytes, hash " +
+                std::to_string(std::hash<std::string>{}(bytes));
+      }
+      listing[name] = std::move(bytes);
+    } else {
+      listing[name] = entry.is_directory() ? "<folder>" : "<special>";
+    }
+  }
+  return listing;
+}
+
+// The lines of a text, without their LF or CR LF ends.
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 // Sets an environment variable for the life of the object; the old value, or its absence, comes

@@ -1,0 +1,97 @@
+// A GPX file (1.1 or 1.0) to the receiver's files: its <wpt>s to a waypoint file (.UPT), its
+// <rte>s to a route file (.RTE), its <trk>s to a track log (.LOG), any of the three.
+//
+// Sentences in the receiver's own shape (ReceiverRecords.h lays them out), with true checksums,
+// CR LF line ends and the terminator "$PMGNCMD,END*3D" last:
+// - Waypoint file: one $PMGNWPL per <wpt>: latitude DDMM.mmmmm and longitude DDDMM.mmmmm (five
+//   decimals of a minute), the altitude in whole metres from <ele> ("0257"; 0 without one, as
+//   GPSBabel, like the receiver, reads no waypoint sentence without an altitude), name, comment
+//   (<cmt>) and icon (<sym>, "a" without one).
+// - Route file: the waypoint sentences of the routes' points, as in a waypoint file, then each
+//   route's sentences, two waypoints each: "$PMGNRTE,count,place,c,route number,route name,name,
+//   icon,name,icon", the last of an odd route ",name,icon,,a". Routes are numbered from 1 in
+//   the order of the file. A route holds at most 42 waypoints: a longer one is written as
+//   consecutive routes, each starting at the waypoint where the one before ended, so that no leg
+//   is lost; the parts after the first are named "NAME (2)", "NAME (3)". A route without a name
+//   is named "Route N" after its number.
+// - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
+//   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss with the fraction
+//   of a second as written (two digits at least), A or V (for <fix>none</fix>), the track's name,
+//   UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
+//   ddmmyy cannot tell, is left out (time and date empty).
+//
+// Fields: a ",", "*", "$" or control character (codes 0-31 and 127) would break the sentence, so
+// each becomes a blank; every other byte, UTF-8 included, is kept. Waypoint names are unique
+// within each file written, as route sentences find their waypoints by name: a waypoint under a
+// name already used for another position (or altitude, comment, icon) is renamed "NAME-2",
+// "NAME-3", ...; one that repeats a waypoint already written exactly is written once. A point
+// without a name gets the next free name of the receiver's kind, WPT001, WPT002, ...
+//
+// Failures leave the folder as it was, every output discarded: a GPX that is not well-formed or
+// not GPX (GpxReader.h), a failing file operation, and a file that lacks what the request needs,
+// with a message that says what it holds: "trip.gpx holds no routes: 12 waypoints, 1 track".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PointSink.h"
+#include "ReceiverToGpx.h"
+#include "TextFile.h"
+
+namespace wayferry {
+
+// Routes hold at most this many waypoints.
+inline constexpr std::size_t kMaxRouteWaypoints = 42;
+
+struct GpxToReceiverRequest {
+  // The receiver files wanted.
+  bool waypoints = false, routes = false, tracks = false;
+  // true: every wanted kind must be in the file, or the conversion fails. false: the wanted kinds
+  // that the file holds are written, and it fails only when the file holds none of them.
+  bool everyWantedKind = true;
+  // The output for a kind: an OutTextFile assigned to its path and not open, which stays alive
+  // until the conversion returns. Called at most once per kind, when its first content comes
+  // (so never for a kind the file lacks); the conversion opens, writes and closes or discards it.
+  // It may raise (an output that must not be replaced): the conversion then fails.
+  std::function<OutTextFile&(ReceiverFileKind)> output;
+  PointSink* sink = nullptr;  // told each path and point written, when given
+};
+
+struct GpxToReceiverReport {
+  // What the file holds.
+  std::uint64_t waypoints = 0;    // <wpt>s
+  std::uint64_t routes = 0;       // <rte>s with points
+  std::uint64_t routePoints = 0;  // their <rtept>s
+  std::uint64_t tracks = 0;       // <trk>s with points
+  std::uint64_t trackPoints = 0;  // their <trkpt>s
+  // What was written.
+  std::vector<std::string> outputs;  // the files written, waypoints, routes, tracks in that order
+  std::uint64_t waypointSentences = 0;       // in the waypoint file
+  std::uint64_t routeWaypointSentences = 0;  // in the route file
+  std::uint64_t routesWritten = 0;           // in the route file, split parts counted
+  std::uint64_t trackSentences = 0;          // in the track log
+  // What changed on the way.
+  std::uint64_t waypointsNotWritten = 0;  // <wpt>s of the file when no waypoint file is written
+  std::uint64_t routesSplit = 0;          // routes longer than kMaxRouteWaypoints
+  std::uint64_t segmentsJoined = 0;       // track segments joined to the segment before
+  std::uint64_t charactersBlanked = 0;    // "," "*" "$" and control characters in fields
+  std::uint64_t namesGenerated = 0;       // for points without a name
+  std::uint64_t namesSuffixed = 0;        // renamed, the name being taken
+  std::uint64_t duplicatesMerged = 0;     // <wpt>s that repeat one written before exactly
+  std::uint64_t timesLeftOut = 0;         // unreadable, or a year outside 1980-2079
+  std::uint64_t elevationsLeftOut = 0;    // unreadable
+  std::uint64_t emptyPaths = 0;           // routes and tracks without a point
+  LineTally skippedPoints;                // points without a readable position, by line
+};
+
+// Converts the GPX file at `input`. Raises Exception (and EInOutError) as the header says.
+GpxToReceiverReport ConvertGpxToReceiver(const std::string& input,
+                                         const GpxToReceiverRequest& request);
+
+// The same for a GPX file already open (from its start), which the fuzz targets give as bytes.
+GpxToReceiverReport ConvertGpxToReceiver(InTextFile& input, const GpxToReceiverRequest& request);
+
+}  // namespace wayferry

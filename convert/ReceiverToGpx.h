@@ -1,0 +1,100 @@
+// The receiver's files to one GPX 1.1 file: waypoint files (*.upt), route files (*.rte) and
+// track logs (*.log), any number of each, become one GPX holding all of them, in the order the
+// schema wants: the waypoints of the waypoint files; the waypoints of the route files that no
+// route names, then the routes; then the tracks. So trip.upt, trip.rte and trip.log dropped
+// together give one trip.gpx.
+//
+// Field by field (ReceiverRecords.h names them, GpxWriter.h says how they are written):
+// - $PMGNWPL: <wpt lat lon> with <ele> (metres), <name>, <cmt> (the comment), <sym> (the icon).
+// - $PMGNRTE: one <rte> per route number of a file, in the order of the numbers' first
+//   sentences, with <name> (the route name field) and <number>. Its <rtept>s are copies of the
+//   file's waypoint sentence of each name the route sentences give (the first sentence of that
+//   name); a name that no waypoint sentence of the file has is reported, and the route keeps its
+//   other points.
+// - $PMGNTRK: <trkpt> with <ele>, <time> (when both time and date are given) and
+//   <fix>none</fix> for status V. A track is named by the track name field, else by the file's
+//   name without its extension; a change of that name starts a new <trk>, as does a new file.
+// Waypoint files hold waypoint sentences, route files waypoint and route sentences, track logs
+// track sentences: any other sentence, and a malformed line, is skipped and reported. Wrong or
+// missing checksums are counted, the sentences kept.
+//
+// Memory: waypoint files and track logs are written as they are read; a route file is held
+// while it is read (its waypoints come before the routes that decide which of them are <wpt>s).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PointSink.h"
+#include "TextFile.h"
+#include "XmlText.h"
+
+namespace wayferry {
+
+enum class ReceiverFileKind { kWaypoints, kRoutes, kTracks };
+
+struct ReceiverInput {
+  std::string path;
+  ReceiverFileKind kind;
+  // The file's bytes, when the caller holds them (the fuzz targets): read instead of the file,
+  // which `path` then only names. They must outlive the conversion.
+  std::optional<std::string_view> bytes = std::nullopt;
+};
+
+// How many line numbers a report gives of each kind of trouble.
+inline constexpr std::size_t kReportedLines = 5;
+
+// Lines of one file: how many, and the numbers (from 1) of the first kReportedLines.
+struct LineTally {
+  std::uint64_t count = 0;
+  std::vector<std::uint64_t> first;
+  void Add(std::uint64_t line);
+};
+
+struct FileLineTally {
+  std::string file;  // as given
+  LineTally lines;
+};
+
+// A route sentence's waypoint name that names no waypoint of its file.
+struct UnresolvedRouteName {
+  std::string file;
+  std::uint64_t line = 0;
+  std::string name;  // as written
+};
+
+struct ReceiverToGpxReport {
+  std::uint64_t waypoints = 0;    // <wpt> written
+  std::uint64_t routes = 0;       // <rte>
+  std::uint64_t routePoints = 0;  // <rtept>
+  std::uint64_t tracks = 0;       // <trk>
+  std::uint64_t trackPoints = 0;  // <trkpt>
+  // Lines skipped (malformed, or a sentence of another kind of file), for each file that has any.
+  std::vector<FileLineTally> skippedLines;
+  std::uint64_t badChecksums = 0;  // sentences with a wrong or missing checksum, kept
+  std::uint64_t unresolvedNames = 0;
+  std::vector<UnresolvedRouteName> firstUnresolved;  // the first kReportedLines of them
+  XmlTextCounts text;  // names and comments read as Windows-1252, characters blanked
+};
+
+// "Wayferry Utility" and the program's version.
+std::string GpxCreator();
+
+struct ReceiverToGpxOptions {
+  std::string creator = GpxCreator();  // the creator attribute of <gpx>
+  PointSink* sink = nullptr;           // told each path and point written, when given
+  // The read buffer of the inputs, in bytes: smaller in the fuzz target, whose inputs are small.
+  std::size_t readBufferSize = InTextFile::kDefaultBufferSize;
+};
+
+// Converts the inputs into `output`, which the caller has assigned (Assign) and which this opens
+// (Rewrite) and closes. Raises EInOutError when a file operation fails; the output is then
+// discarded, and the folder left as it was.
+ReceiverToGpxReport ConvertReceiverToGpx(const std::vector<ReceiverInput>& inputs,
+                                         OutTextFile& output,
+                                         const ReceiverToGpxOptions& options = {});
+
+}  // namespace wayferry

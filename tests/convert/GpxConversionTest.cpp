@@ -1,0 +1,437 @@
+// The conversions between the receiver's files and GPX: golden files both ways, compared byte for
+// byte, and what their reports say; the rules of the receiver files written from GPX (field
+// characters, unique names, split routes, joined segments); what a file that lacks a wanted kind
+// gets; what the point sink is told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "GpxTestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::DataPath;
+using test::Exists;
+using test::GpxToReceiverRun;
+using test::ReadFile;
+using test::TempDir;
+using test::Wanting;
+using test::WriteFile;
+
+std::vector<ReceiverInput> TripInputs() {
+  return {{DataPath("gpx-trip.upt"), ReceiverFileKind::kWaypoints},
+          {DataPath("gpx-trip.rte"), ReceiverFileKind::kRoutes},
+          {DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}};
+}
+
+TEST(ReceiverToGpx, GoldenFileAndReport) {
+  TempDir dir;
+  // The inputs in another order than the schema's: the output is in the schema's all the same.
+  std::vector<ReceiverInput> inputs = TripInputs();
+  std::swap(inputs[0], inputs[2]);
+  const ReceiverToGpxReport report = test::WriteGpx(inputs, dir / "trip.gpx");
+  EXPECT_EQ(ReadFile(dir / "trip.gpx"), ReadFile(DataPath("gpx-trip.expected.gpx")));
+
+  // 8 waypoints of the waypoint file, the route file's SPARE and its second FORD.
+  EXPECT_EQ(report.waypoints, 10u);
+  EXPECT_EQ(report.routes, 2u);
+  EXPECT_EQ(report.routePoints, 6u);
+  EXPECT_EQ(report.tracks, 2u);
+  EXPECT_EQ(report.trackPoints, 9u);
+  // Older software's fixed digits, a sentence without a checksum, a track point's "*00".
+  EXPECT_EQ(report.badChecksums, 3u);
+  // By file, in the order the files are read: waypoints, routes, tracks.
+  ASSERT_EQ(report.skippedLines.size(), 3u);
+  EXPECT_EQ(report.skippedLines[0].file, DataPath("gpx-trip.upt"));
+  EXPECT_EQ(report.skippedLines[0].lines.first, (std::vector<std::uint64_t>{8, 9}));
+  EXPECT_EQ(report.skippedLines[1].file, DataPath("gpx-trip.rte"));
+  EXPECT_EQ(report.skippedLines[1].lines.first, (std::vector<std::uint64_t>{12}));
+  EXPECT_EQ(report.skippedLines[2].file, DataPath("gpx-trip.log"));
+  EXPECT_EQ(report.skippedLines[2].lines.first, (std::vector<std::uint64_t>{9, 11}));
+  ASSERT_EQ(report.unresolvedNames, 1u);
+  EXPECT_EQ(report.firstUnresolved[0].name, "MISSING");
+  EXPECT_EQ(report.firstUnresolved[0].line, 11u);
+  EXPECT_EQ(report.text.textsReadAsWindows1252, 1u);
+}
+
+TEST(ReceiverToGpx, SkippedLinesCountedWithTheFirstFewNumbers) {
+  TempDir dir;
+  std::string log;
+  for (int i = 1; i <= 12; ++i) {
+    log += i % 2 == 0 ? "garbage\r\n" : "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,,*5D\r\n";
+  }
+  WriteFile(dir / "t.log", log);
+  const auto report = test::WriteGpx({{dir / "t.log", ReceiverFileKind::kTracks}}, dir / "t.gpx");
+  EXPECT_EQ(report.trackPoints, 6u);
+  ASSERT_EQ(report.skippedLines.size(), 1u);
+  EXPECT_EQ(report.skippedLines[0].lines.count, 6u);
+  EXPECT_EQ(report.skippedLines[0].lines.first, (std::vector<std::uint64_t>{2, 4, 6, 8, 10}));
+  EXPECT_EQ(report.badChecksums, 0u);
+}
+
+TEST(ReceiverToGpx, SentencesOfAnotherKindOfFileAreSkipped) {
+  TempDir dir;
+  const std::string lines =
+      "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\n"
+      "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,,*5D\r\n"
+      "$PMGNRTE,1,1,c,1,R,A,a,,a*3A\r\n";
+  for (const auto kind :
+       {ReceiverFileKind::kWaypoints, ReceiverFileKind::kRoutes, ReceiverFileKind::kTracks}) {
+    WriteFile(dir / "in", lines);
+    const auto report = test::WriteGpx({{dir / "in", kind}}, dir / "out.gpx");
+    ASSERT_EQ(report.skippedLines.size(), 1u);
+    const std::vector<std::uint64_t> expected =
+        kind == ReceiverFileKind::kWaypoints ? std::vector<std::uint64_t>{2, 3}
+        : kind == ReceiverFileKind::kRoutes  ? std::vector<std::uint64_t>{2}
+                                             : std::vector<std::uint64_t>{1, 3};
+    EXPECT_EQ(report.skippedLines[0].lines.first, expected);
+  }
+}
+
+TEST(ReceiverToGpx, MissingInputLeavesNoOutput) {
+  TempDir dir;
+  WriteFile(dir / "trip.gpx", "old");
+  EXPECT_THROW(test::WriteGpx({{dir / "absent.log", ReceiverFileKind::kTracks}}, dir / "trip.gpx"),
+               EInOutError);
+  EXPECT_EQ(ReadFile(dir / "trip.gpx"), "old");
+  EXPECT_EQ(test::ListFolder(dir.Path()).size(), 1u);
+}
+
+TEST(ReceiverToGpx, DefaultCreatorNamesProgramAndVersion) {
+  const std::string creator = GpxCreator();
+  ASSERT_TRUE(creator.starts_with("Wayferry Utility ")) << creator;
+  const std::string version = creator.substr(17);
+  EXPECT_FALSE(version.empty());
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << creator;
+}
+
+TEST(ReceiverToGpx, SinkIsToldEveryPathPointAndTime) {
+  TempDir dir;
+  WriteFile(dir / "w.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\n");
+  WriteFile(dir / "r.rte",
+            "$PMGNWPL,0100.000,S,00200.000,W,0000,M,B,,a*2A\r\n"
+            "$PMGNWPL,0300.000,N,00400.000,E,0000,M,C,,a*20\r\n"
+            "$PMGNRTE,1,1,c,1,R,B,a,,a*39\r\n");
+  WriteFile(dir / "t.log",
+            "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.5,A,,151226*42\r\n"
+            "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,X,*05\r\n");
+  test::RecordingSink sink;
+  test::WriteGpx({{dir / "t.log", ReceiverFileKind::kTracks},
+                  {dir / "r.rte", ReceiverFileKind::kRoutes},
+                  {dir / "w.upt", ReceiverFileKind::kWaypoints}},
+                 dir / "out.gpx", &sink);
+  const std::vector<std::string> expected = {
+      "begin waypoints ",
+      "point 32.057600 35.205750",
+      "begin waypoints ",  // the route file's waypoint that no route names
+      "point 3.000000 4.000000",
+      "begin route R",
+      "point -1.000000 -2.000000",
+      "begin track t",
+      "point 32.057600 35.205750",
+      "receiver time 101520.5 151226",
+      "begin track X",
+      "point 32.057600 35.205750",
+  };
+  EXPECT_EQ(sink.calls, expected);
+}
+
+TEST(GpxToReceiver, GoldenFilesAndReport) {
+  TempDir dir;
+  GpxToReceiverRun run(dir / "hike");
+  const GpxToReceiverReport report = run.Run(DataPath("gpx-hike.gpx"), Wanting(true, true, true));
+  for (const auto* extension : {".UPT", ".RTE", ".LOG"}) {
+    EXPECT_EQ(ReadFile(dir / (std::string("hike") + extension)),
+              ReadFile(DataPath(std::string("gpx-hike.expected") + extension)))
+        << extension;
+  }
+  EXPECT_EQ(report.outputs,
+            (std::vector<std::string>{dir / "hike.UPT", dir / "hike.RTE", dir / "hike.LOG"}));
+  // Held: six readable <wpt>s (one beyond the pole is skipped), two routes with points (one
+  // without), two tracks with points (one without).
+  EXPECT_EQ(report.waypoints, 6u);
+  EXPECT_EQ(report.routes, 2u);
+  EXPECT_EQ(report.routePoints, 46u);
+  EXPECT_EQ(report.tracks, 2u);
+  EXPECT_EQ(report.trackPoints, 7u);
+  EXPECT_EQ(report.emptyPaths, 2u);
+  EXPECT_EQ(report.skippedPoints.count, 1u);
+  // Written: one Santiago repeats exactly, another moves to "Santiago-2".
+  EXPECT_EQ(report.waypointSentences, 5u);
+  EXPECT_EQ(report.duplicatesMerged, 1u);
+  EXPECT_EQ(report.namesSuffixed, 1u);
+  EXPECT_EQ(report.namesGenerated, 2u);  // one in each file
+  // 45 points: 42 in the first route, 4 in the second (which starts where the first ended).
+  EXPECT_EQ(report.routesSplit, 1u);
+  EXPECT_EQ(report.routesWritten, 3u);
+  EXPECT_EQ(report.routeWaypointSentences, 46u);
+  EXPECT_EQ(report.segmentsJoined, 1u);
+  EXPECT_EQ(report.trackSentences, 7u);
+  // 2085, which ddmmyy cannot tell, and "yesterday".
+  EXPECT_EQ(report.timesLeftOut, 2u);
+  EXPECT_EQ(report.elevationsLeftOut, 1u);
+  // "Café, terrace", "Coffee *and* cake $5" (three), the tab and line break, "Hike, day 1".
+  EXPECT_EQ(report.charactersBlanked, 7u);
+  EXPECT_EQ(report.waypointsNotWritten, 0u);
+}
+
+TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
+  for (const int points : {1, 2, 41, 42, 43, 83, 84}) {
+    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>";
+    for (int i = 0; i < points; ++i) {
+      gpx += "<rtept lat=\"1." + std::to_string(i) + "\" lon=\"2\"><name>P" + std::to_string(i) +
+             "</name></rtept>";
+    }
+    gpx += "</rte></gpx>";
+    TempDir dir;
+    WriteFile(dir / "r.gpx", gpx);
+    GpxToReceiverRun run(dir / "r");
+    const auto report = run.Run(dir / "r.gpx", Wanting(false, true, false));
+    const auto file = test::ReadReceiverFile(dir / "r.RTE");
+    // Each route's stops, in the order of the file.
+    std::vector<std::vector<std::string>> routes;
+    std::int64_t place = 0;
+    for (const auto& record : file.records) {
+      if (record.kind != ReceiverSentence::kRoute) continue;
+      ASSERT_TRUE(record.checksumGood);
+      if (record.route.place == 1) {
+        routes.emplace_back();
+        place = 0;
+      }
+      ASSERT_EQ(record.route.place, ++place);
+      ASSERT_EQ(record.route.number, static_cast<std::int64_t>(routes.size()));
+      for (const auto& stop : record.route.stops) routes.back().emplace_back(stop.name);
+    }
+    const std::size_t expectedRoutes = points <= 42 ? 1 : points <= 83 ? 2 : 3;
+    ASSERT_EQ(routes.size(), expectedRoutes) << points;
+    EXPECT_EQ(report.routesWritten, expectedRoutes);
+    std::vector<std::string> joined;
+    for (std::size_t r = 0; r < routes.size(); ++r) {
+      EXPECT_LE(routes[r].size(), kMaxRouteWaypoints) << points;
+      if (r > 0) {
+        // Each part starts at the waypoint where the one before ended.
+        ASSERT_EQ(routes[r].front(), routes[r - 1].back()) << points;
+      }
+      joined.insert(joined.end(), routes[r].begin() + (r > 0 ? 1 : 0), routes[r].end());
+    }
+    ASSERT_EQ(joined.size(), static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i)
+      EXPECT_EQ(joined[static_cast<std::size_t>(i)], "P" + std::to_string(i));
+  }
+}
+
+TEST(GpxToReceiver, FieldsNeverHoldTheSentencesOwnCharacters) {
+  const std::string gpx =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+      "<wpt lat=\"1\" lon=\"2\"><name>a,b*c$d&#9;e&#1;f</name><cmt>x,y</cmt><sym>s*</sym></wpt>"
+      "<trk><name>T,1</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
+  TempDir dir;
+  WriteFile(dir / "f.gpx", gpx);
+  GpxToReceiverRun run(dir / "f");
+  // &#1; is no XML 1.0 character: expat refuses it, so it is left out of this file.
+  EXPECT_THROW(run.Run(dir / "f.gpx", Wanting(true, false, true)), Exception);
+  WriteFile(dir / "f.gpx", gpx.substr(0, gpx.find("&#1;")) + gpx.substr(gpx.find("&#1;") + 4));
+  GpxToReceiverRun again(dir / "f");
+  const auto report = again.Run(dir / "f.gpx", Wanting(true, false, true));
+  EXPECT_EQ(report.charactersBlanked, 7u);
+  const auto upt = test::ReadReceiverFile(dir / "f.UPT");
+  ASSERT_EQ(upt.records[0].kind, ReceiverSentence::kWaypoint);
+  EXPECT_TRUE(upt.records[0].checksumGood);
+  EXPECT_EQ(upt.records[0].waypoint.name, "a b c d ef");
+  EXPECT_EQ(upt.records[0].waypoint.comment, "x y");
+  EXPECT_EQ(upt.records[0].waypoint.icon, "s ");
+  const auto log = test::ReadReceiverFile(dir / "f.LOG");
+  EXPECT_EQ(log.records[0].trackPoint.trackName, "T 1");
+  EXPECT_EQ(*log.lines.back(), "$PMGNCMD,END*3D");
+}
+
+TEST(GpxToReceiver, WaypointNamesAreUniqueInEachFile) {
+  const std::string gpx =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+      "<wpt lat=\"1\" lon=\"1\"><name>A</name></wpt>"
+      "<wpt lat=\"2\" lon=\"2\"><name>A</name></wpt>"              // another position: A-2
+      "<wpt lat=\"1\" lon=\"1\"><name>A</name></wpt>"              // the first again: merged
+      "<wpt lat=\"1\" lon=\"1\"><name>A</name><cmt>c</cmt></wpt>"  // another comment: A-3
+      "<wpt lat=\"3\" lon=\"3\"><name>A-2</name></wpt>"            // a real A-2 at another place
+      "<wpt lat=\"4\" lon=\"4\"/>"                                 // WPT001
+      "<wpt lat=\"5\" lon=\"5\"><name>WPT002</name></wpt>"
+      "<wpt lat=\"6\" lon=\"6\"/>"  // WPT003, WPT002 being taken
+      "<rte><rtept lat=\"1\" lon=\"1\"><name>A</name></rtept>"
+      "<rtept lat=\"2\" lon=\"2\"><name>B</name></rtept>"
+      "<rtept lat=\"1\" lon=\"1\"><name>A</name></rtept></rte>"  // a route back to its start
+      "</gpx>";
+  TempDir dir;
+  WriteFile(dir / "n.gpx", gpx);
+  GpxToReceiverRun run(dir / "n");
+  const auto report = run.Run(dir / "n.gpx", Wanting(true, true, false));
+  std::vector<std::string> names;
+  for (const auto& record : test::ReadReceiverFile(dir / "n.UPT").records) {
+    if (record.kind == ReceiverSentence::kWaypoint) names.emplace_back(record.waypoint.name);
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A", "A-2", "A-3", "A-2-2", "WPT001", "WPT002", "WPT003"}));
+  EXPECT_EQ(report.duplicatesMerged, 1u);
+  EXPECT_EQ(report.namesSuffixed, 3u);
+  EXPECT_EQ(report.namesGenerated, 2u);
+  // The route file writes A once, and its route goes back to it by name.
+  const auto rte = test::ReadReceiverFile(dir / "n.RTE");
+  std::vector<std::string> waypoints, stops;
+  for (const auto& record : rte.records) {
+    if (record.kind == ReceiverSentence::kWaypoint) waypoints.emplace_back(record.waypoint.name);
+    if (record.kind == ReceiverSentence::kRoute) {
+      for (const auto& stop : record.route.stops) stops.emplace_back(stop.name);
+    }
+  }
+  EXPECT_EQ(waypoints, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(stops, (std::vector<std::string>{"A", "B", "A"}));
+}
+
+TEST(GpxToReceiver, AFileThatLacksAWantedKindSaysWhatItHolds) {
+  struct Row {
+    bool waypoints, routes, tracks, everyWantedKind;
+    const char* message;  // "" when the conversion completes
+  };
+  // gpx-hike.gpx holds 6 waypoints, 2 routes and 2 tracks; the small file 2 waypoints, 1 track.
+  const std::string small =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+      "<wpt lat=\"1\" lon=\"1\"/><wpt lat=\"2\" lon=\"2\"/>"
+      "<rte><name>empty</name></rte>"
+      "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
+  const Row rows[] = {
+      {false, true, false, true, "trip.gpx holds no routes: 2 waypoints, 1 track"},
+      {false, true, true, true, "trip.gpx holds no routes: 2 waypoints, 1 track"},
+      {true, true, true, false, ""},
+      {false, true, false, false, "trip.gpx holds no routes: 2 waypoints, 1 track"},
+      {true, false, true, true, ""},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    WriteFile(dir / "trip.gpx", small);
+    GpxToReceiverRun run(dir / "trip");
+    const auto before = test::ListFolder(dir.Path());
+    try {
+      const auto report = run.Run(
+          dir / "trip.gpx", Wanting(row.waypoints, row.routes, row.tracks, row.everyWantedKind));
+      EXPECT_STREQ(row.message, "");
+      // "Whatever it holds": the waypoint file and the track log, no route file.
+      EXPECT_EQ(Exists(dir / "trip.RTE"), false);
+      EXPECT_EQ(report.waypointSentences, 2u);
+      EXPECT_EQ(report.trackSentences, 1u);
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), row.message);
+      EXPECT_EQ(error.File(), dir / "trip.gpx");
+      EXPECT_EQ(test::ListFolder(dir.Path()), before);
+    }
+  }
+  const struct {
+    const char* gpx;
+    const char* message;
+  } empty[] = {
+      {"<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"/>",
+       "trip.gpx holds no waypoints, routes or tracks"},
+      {"<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><trk/><trk/></gpx>",
+       "trip.gpx holds no waypoints, routes or tracks"},
+  };
+  for (const auto& row : empty) {
+    TempDir dir;
+    WriteFile(dir / "trip.gpx", row.gpx);
+    GpxToReceiverRun run(dir / "trip");
+    try {
+      run.Run(dir / "trip.gpx", Wanting(true, true, true, false));
+      ADD_FAILURE() << row.gpx;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), row.message);
+    }
+    EXPECT_TRUE(run.asked.empty());
+  }
+}
+
+TEST(GpxToReceiver, OutputsAreAskedForOnlyWhenTheirContentComes) {
+  TempDir dir;
+  WriteFile(dir / "t.gpx",
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            "<wpt lat=\"1\" lon=\"1\"/><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
+            "</gpx>");
+  GpxToReceiverRun run(dir / "t");
+  const auto report = run.Run(dir / "t.gpx", Wanting(false, false, true));
+  EXPECT_EQ(run.asked, (std::vector<ReceiverFileKind>{ReceiverFileKind::kTracks}));
+  EXPECT_EQ(report.waypointsNotWritten, 1u);
+  EXPECT_FALSE(Exists(dir / "t.UPT"));
+  EXPECT_EQ(ReadFile(dir / "t.LOG"),
+            "$PMGNTRK,0100.000,N,00200.000,E,00000,M,,A,,*5D\r\n$PMGNCMD,END*3D\r\n");
+}
+
+TEST(GpxToReceiver, AnOutputThatMayNotBeWrittenDiscardsTheOthers) {
+  TempDir dir;
+  WriteFile(dir / "t.gpx",
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            "<wpt lat=\"1\" lon=\"1\"/><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>"
+            "</gpx>");
+  WriteFile(dir / "t.LOG", "the user's own track log");
+  const auto before = test::ListFolder(dir.Path());
+  std::array<OutTextFile, 3> files;
+  GpxToReceiverRequest request = Wanting(true, false, true);
+  request.output = [&](ReceiverFileKind kind) -> OutTextFile& {
+    const std::string path = dir / (kind == ReceiverFileKind::kTracks ? "t.LOG" : "t.UPT");
+    if (Exists(path)) throw Exception(path + " exists", path);
+    auto& file = files[static_cast<std::size_t>(kind)];
+    file.Assign(path);
+    return file;
+  };
+  try {
+    ConvertGpxToReceiver(dir / "t.gpx", request);
+    ADD_FAILURE() << "the existing output was replaced";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), dir / "t.LOG" + " exists");
+  }
+  EXPECT_EQ(test::ListFolder(dir.Path()), before);
+}
+
+TEST(GpxToReceiver, SinkIsToldWhatIsWritten) {
+  struct Row {
+    const char* what;
+    std::string gpx;
+    GpxToReceiverRequest request;
+    std::vector<std::string> calls;
+  };
+  const std::string gpx11 = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  const Row rows[] = {
+      // 1970 is no year of the receiver's: the time is left out of the log, and not told.
+      {"routes and tracks",
+       gpx11 + "<wpt lat=\"1\" lon=\"2\"/><rte><name>R</name><rtept lat=\"-1\" lon=\"-2\"/></rte>"
+               "<trk><name>T</name><trkseg><trkpt lat=\"3\" lon=\"4\">"
+               "<time>1970-01-01T00:01:00.5Z</time></trkpt></trkseg>"
+               "<trkseg><trkpt lat=\"5\" lon=\"6\"/></trkseg></trk></gpx>",
+       Wanting(false, true, true),
+       {"begin route R", "point -1.000000 -2.000000", "begin track T", "point 3.000000 4.000000",
+        "point 5.000000 6.000000"}},
+      {"a time",
+       gpx11 + "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><time>2026-12-15T10:15:20.5Z</time>"
+               "</trkpt></trkseg></trk></gpx>",
+       Wanting(false, false, true),
+       {"begin track ", "point 3.000000 4.000000", "time 1797329720 500000000"}},
+      // Waypoints after a route, out of the schema's order, are a path of their own.
+      {"waypoints after a route",
+       "<gpx><wpt lat=\"1\" lon=\"2\"/><rte><rtept lat=\"3\" lon=\"4\"/></rte>"
+       "<wpt lat=\"5\" lon=\"6\"/></gpx>",
+       Wanting(true, true, false),
+       {"begin waypoints ", "point 1.000000 2.000000", "begin route ", "point 3.000000 4.000000",
+        "begin waypoints ", "point 5.000000 6.000000"}},
+  };
+  for (const auto& row : rows) {
+    TempDir dir;
+    WriteFile(dir / "s.gpx", row.gpx);
+    test::RecordingSink sink;
+    GpxToReceiverRequest request = row.request;
+    request.sink = &sink;
+    GpxToReceiverRun run(dir / "s");
+    run.Run(dir / "s.gpx", request);
+    EXPECT_EQ(sink.calls, row.calls) << row.what;
+  }
+}
+
+}  // namespace
+}  // namespace wayferry

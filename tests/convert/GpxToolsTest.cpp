@@ -1,0 +1,282 @@
+// Our files judged by other programs: the GPX 1.1 schema (xmllint), GPSBabel 1.8 and GDAL's
+// ogrinfo read the GPX we write and find our positions, names and times; GPSBabel reads the
+// receiver files we write from GPX, every route with every point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GpxTestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::DataPath;
+using test::GpxToReceiverRun;
+using test::TempDir;
+using test::Wanting;
+
+bool HasTool(const char* command) {
+  return std::system((std::string(command) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a shell command; its standard output (standard error goes to the test's).
+ToolRun RunTool(const std::string& command) {
+  ToolRun run;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    run.out.append(buffer, got);
+  }
+  run.status = ::pclose(pipe);
+  return run;
+}
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+// The fields of a CSV line: "..." quoted with "" for a quote inside.
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// GPSBabel's unicsv output as rows of named columns.
+std::vector<std::map<std::string, std::string>> UnicsvRows(const std::string& text) {
+  const auto lines = test::SplitLines(text);
+  std::vector<std::map<std::string, std::string>> rows;
+  if (lines.empty()) return rows;
+  const auto header = CsvFields(lines[0]);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto fields = CsvFields(lines[i]);
+    auto& row = rows.emplace_back();
+    for (std::size_t f = 0; f < header.size() && f < fields.size(); ++f) row[header[f]] = fields[f];
+  }
+  return rows;
+}
+
+// Seconds since 1970 and milliseconds of "1998/08/07" and "07:15:48.240" (the fraction optional).
+double Moment(const std::string& date, const std::string& time) {
+  int y, mo, d, h, mi;
+  double s;
+  if (std::sscanf(date.c_str(), "%d/%d/%d", &y, &mo, &d) != 3 ||
+      std::sscanf(time.c_str(), "%d:%d:%lf", &h, &mi, &s) != 3) {
+    return NAN;
+  }
+  return static_cast<double>(DaysFromCivil(y, mo, d)) * 86400 + h * 3600 + mi * 60 + s;
+}
+
+double MomentOf(const UtcTime& time) {
+  return static_cast<double>(time.seconds) + time.nanoseconds / 1e9;
+}
+
+std::string TripGpx(const TempDir& dir) {
+  test::WriteGpx({{DataPath("gpx-trip.upt"), ReceiverFileKind::kWaypoints},
+                  {DataPath("gpx-trip.rte"), ReceiverFileKind::kRoutes},
+                  {DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}},
+                 dir / "trip.gpx");
+  return dir / "trip.gpx";
+}
+
+TEST(GpxTools, OurGpxValidatesAgainstTheGpx11Schema) {
+  ASSERT_TRUE(HasTool("xmllint --version")) << "xmllint: scripts/setup-deps.sh installs it";
+  const std::string schema = WAYFERRY_GPX_SCHEMA;
+  ASSERT_TRUE(test::Exists(schema)) << schema << " is missing: scripts/setup-deps.sh fetches it";
+  TempDir dir;
+  // Every field the conversion writes, and the GPX written back from the receiver files of a
+  // foreign GPX (names with "<&>", an 180-degree longitude, a route of its own number).
+  const std::string hike = test::ThroughReceiverFiles(DataPath("gpx-hike.gpx"), dir / "hike");
+  test::WriteGpx({}, dir / "empty.gpx");
+  for (const std::string& gpx : {TripGpx(dir), hike, dir / "empty.gpx"}) {
+    const ToolRun check =
+        RunTool("xmllint --noout --schema " + Quoted(schema) + " " + Quoted(gpx) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("validates"), std::string::npos) << check.out;
+  }
+}
+
+TEST(GpxTools, GpsBabelReadsOurPositionsNamesAndTimes) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  TempDir dir;
+  const std::string gpx = TripGpx(dir);
+  const auto ours = test::ReadGpxFile(gpx);
+
+  const auto babel = [&](const char* mode) {
+    const ToolRun run = RunTool(std::string("gpsbabel ") + mode + " -i gpx -f " + Quoted(gpx) +
+                                " -o unicsv,utc=0 -F -");
+    EXPECT_EQ(run.status, 0) << mode;
+    return UnicsvRows(run.out);
+  };
+  const auto expectPoint = [](const std::map<std::string, std::string>& row,
+                              const test::ReadPoint& point, const std::string& where) {
+    // GPSBabel prints six decimals of a degree.
+    EXPECT_NEAR(std::stod(row.at("Latitude")), point.latitude.degrees, 6e-7) << where;
+    EXPECT_NEAR(std::stod(row.at("Longitude")), point.longitude.degrees, 6e-7) << where;
+  };
+
+  const auto waypoints = babel("-w");
+  ASSERT_EQ(waypoints.size(), ours.waypoints.size());
+  for (std::size_t i = 0; i < waypoints.size(); ++i) {
+    expectPoint(waypoints[i], ours.waypoints[i], "waypoint " + std::to_string(i + 1));
+    EXPECT_EQ(waypoints[i].at("Name"), ours.waypoints[i].name);
+  }
+
+  const auto routePoints = test::AllPoints(ours.routes);
+  const auto routes = babel("-r");
+  ASSERT_EQ(routes.size(), routePoints.size());
+  for (std::size_t i = 0; i < routes.size(); ++i) {
+    expectPoint(routes[i], routePoints[i], "route point " + std::to_string(i + 1));
+    EXPECT_EQ(routes[i].at("Name"), routePoints[i].name);
+  }
+
+  const auto trackPoints = test::AllPoints(ours.tracks);
+  const auto tracks = babel("-t");
+  ASSERT_EQ(tracks.size(), trackPoints.size());
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const std::string where = "track point " + std::to_string(i + 1);
+    expectPoint(tracks[i], trackPoints[i], where);
+    if (!trackPoints[i].hasTime) continue;
+    // Milliseconds; .123 and .5 as we wrote them (the log's 1998 dates included).
+    EXPECT_NEAR(Moment(tracks[i].at("Date"), tracks[i].at("Time")), MomentOf(trackPoints[i].time),
+                5e-4)
+        << where;
+  }
+}
+
+TEST(GpxTools, OgrinfoReadsOurPositionsNamesAndTimes) {
+  if (!HasTool("ogrinfo --version")) GTEST_SKIP() << "ogrinfo: scripts/setup-deps.sh installs it";
+  TempDir dir;
+  const std::string gpx = TripGpx(dir);
+  const auto ours = test::ReadGpxFile(gpx);
+  const ToolRun run = RunTool("ogrinfo -ro -al -q " + Quoted(gpx));
+  ASSERT_EQ(run.status, 0);
+
+  // Each feature of each layer: its name, time and point.
+  struct Feature {
+    std::string name, time;
+    double lon = NAN, lat = NAN;
+  };
+  std::map<std::string, std::vector<Feature>> layers;
+  std::string layer;
+  const std::regex featureLine(R"(^OGRFeature\(([a-z_]+)\):)");
+  const std::regex pointLine(R"(^  POINT \(([-0-9.e]+) ([-0-9.e]+)\))");
+  std::smatch match;
+  for (const auto& line : test::SplitLines(run.out)) {
+    if (std::regex_search(line, match, featureLine)) {
+      layer = match[1];
+      layers[layer].emplace_back();
+    } else if (line.starts_with("  name (String) = ")) {
+      layers[layer].back().name = line.substr(18);
+    } else if (line.starts_with("  time (DateTime) = ")) {
+      layers[layer].back().time = line.substr(20);
+    } else if (std::regex_search(line, match, pointLine)) {
+      layers[layer].back().lon = std::stod(match[1]);
+      layers[layer].back().lat = std::stod(match[2]);
+    }
+  }
+  const auto expectLayer = [&](const std::string& name,
+                               const std::vector<test::ReadPoint>& points) {
+    const auto& features = layers[name];
+    ASSERT_EQ(features.size(), points.size()) << name;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const std::string where = name + " " + std::to_string(i + 1);
+      EXPECT_NEAR(features[i].lat, points[i].latitude.degrees, 1e-9) << where;
+      EXPECT_NEAR(features[i].lon, points[i].longitude.degrees, 1e-9) << where;
+      EXPECT_EQ(features[i].name, points[i].name) << where;
+      EXPECT_EQ(features[i].time.empty(), !points[i].hasTime) << where;
+      if (points[i].hasTime) {
+        // "1998/08/07 07:15:48.240+00"
+        const auto blank = features[i].time.find(' ');
+        EXPECT_NEAR(
+            Moment(features[i].time.substr(0, blank), features[i].time.substr(blank + 1, 12)),
+            MomentOf(points[i].time), 5e-4)
+            << where;
+        EXPECT_TRUE(features[i].time.ends_with("+00")) << where;
+      }
+    }
+  };
+  expectLayer("waypoints", ours.waypoints);
+  expectLayer("route_points", test::AllPoints(ours.routes));
+  expectLayer("track_points", test::AllPoints(ours.tracks));
+  ASSERT_EQ(layers["routes"].size(), 2u);
+  EXPECT_EQ(layers["routes"][0].name, "Hike day 1");
+  ASSERT_EQ(layers["tracks"].size(), 2u);
+  EXPECT_EQ(layers["tracks"][1].name, "Evening walk");
+}
+
+// GPSBabel's "magellanx" (the eXplorist's SD files) reads what we write from GPX: every waypoint,
+// every route with every point (the long route's parts included), every track point, at the
+// positions, names and route names our own reading finds.
+TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  TempDir dir;
+  const auto ours =
+      test::ReadGpxFile(test::ThroughReceiverFiles(DataPath("gpx-hike.gpx"), dir / "hike"));
+
+  const auto babel = [&](const char* mode, const char* file) {
+    const ToolRun read = RunTool(std::string("gpsbabel ") + mode + " -i magellanx -f " +
+                                 Quoted(dir / file) + " -o gpx -F -");
+    EXPECT_EQ(read.status, 0) << file;
+    return test::ReadGpxBytes(read.out);
+  };
+  const auto expectPoints = [](const std::vector<test::ReadPoint>& theirs,
+                               const std::vector<test::ReadPoint>& mine, bool named,
+                               const std::string& what) {
+    ASSERT_EQ(theirs.size(), mine.size()) << what;
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      const std::string where = what + " " + std::to_string(i + 1);
+      EXPECT_NEAR(theirs[i].latitude.degrees, mine[i].latitude.degrees, 1e-9) << where;
+      EXPECT_LE(test::DegreesApart(theirs[i].longitude.degrees, mine[i].longitude.degrees), 1e-9)
+          << where;
+      if (named) {
+        EXPECT_EQ(theirs[i].name, mine[i].name) << where;
+      }
+    }
+  };
+
+  expectPoints(babel("-w", "hike.UPT").waypoints, ours.waypoints, true, "waypoint");
+  const auto routes = babel("-r", "hike.RTE").routes;
+  ASSERT_EQ(routes.size(), ours.routes.size());
+  ASSERT_EQ(routes.size(), 3u);
+  for (std::size_t r = 0; r < routes.size(); ++r) {
+    EXPECT_EQ(routes[r].name, ours.routes[r].name);
+    expectPoints(routes[r].points, ours.routes[r].points, true, "route " + std::to_string(r + 1));
+  }
+  // GPSBabel 1.8 takes a 1998 date for 2098 and a fraction ".123" for no time: positions only.
+  expectPoints(test::AllPoints(babel("-t", "hike.LOG").tracks), test::AllPoints(ours.tracks), false,
+               "track point");
+}
+
+}  // namespace
+}  // namespace wayferry
