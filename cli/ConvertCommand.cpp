@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,7 +20,7 @@ namespace wayferry::cli {
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "wayferry-cli convert KIND INPUT... [-o OUTPUT] [--letter L] [--date TEXT]";
+    "wayferry-cli convert KIND INPUT... [-o OUTPUT] [--replace] [--letter L] [--date TEXT]";
 
 constexpr std::string_view kHelpAfterKinds = R"(
   The output goes beside the input: when the file name's first dot starts a three-letter
@@ -107,6 +108,7 @@ struct Options {
   std::vector<std::string> inputs;
   std::optional<std::string> output;
   bool help = false;
+  bool replace = false;
   CommandLineClock clock;
 };
 
@@ -152,6 +154,10 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       options.help = true;
       continue;
     }
+    if (arg == "--replace") {
+      options.replace = true;
+      continue;
+    }
     // An option with a value: "-o X", "--output X", "--output=X".
     std::string_view name = arg;
     std::optional<std::string_view> value;
@@ -187,6 +193,9 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
   if (options.output && options.inputs.size() > 1 && *options.output != kStandardStream &&
       !IsFolder(*options.output)) {
     return "-o takes a single INPUT, or a folder or - (standard output) for several";
+  }
+  if (options.output && options.kind->Row().outputExtension.empty() && !IsFolder(*options.output)) {
+    return std::string(options.kind->Word()) + " writes a file of each kind: -o takes a folder";
   }
   return std::nullopt;
 }
@@ -226,8 +235,12 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
 
   NullLineList inputEcho, outputEcho, statusPanel;
   ConversionRun run(inputEcho, outputEcho, statusPanel, options.clock);
+  run.MayReplace = [&options](const std::string&) { return options.replace; };
+  run.KeepAdvice = "give --replace to replace it";
   OutputLedger ledger("convert it on its own, with -o OUTPUT");
   int status = 0;
+  std::vector<BatchItem> items;
+  std::map<std::string, std::string> words;  // a path the run reads, and the INPUT it came from
   for (const std::string& input : options.inputs) {
     if (input == kStandardStream && options.kind->Row().readsInputTwice) {
       PrintMessage(err, "-: " + std::string(options.kind->Word()) +
@@ -237,21 +250,33 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
       continue;
     }
     const std::string path = input == kStandardStream ? "/dev/stdin" : input;
+    words.emplace(path, input);
+    items.push_back({*options.kind, path, OutputFor(options, input)});
+  }
+  for (const std::vector<BatchItem>& group : GroupBatch(items)) {
+    const std::string& input = words[group.front().input];
+    // Standard output takes every output in turn, whatever file it is.
+    const std::optional<std::string>& output = group.front().output;
+    const bool streamed = output && IsStandardOutput(*output);
     try {
-      // Standard output takes every output in turn, whatever file it is.
-      const std::optional<std::string> output = OutputFor(options, input);
-      const bool streamed = output && IsStandardOutput(*output);
-      const RunResult result = run.Run(*options.kind, path, output, streamed ? nullptr : &ledger);
-      if (!IsStandardOutput(result.output)) out << result.output << '\n';
+      const RunResult result = run.Run(group, streamed ? nullptr : &ledger);
+      for (const std::string& written : result.outputs) {
+        if (!IsStandardOutput(written)) out << written << '\n';
+      }
       if (result.pointsTextCannotHold > 0) {
         PrintMessage(err, input + ": warning: " + std::to_string(result.pointsTextCannotHold) +
                               (result.pointsTextCannotHold == 1 ? " point lies" : " points lie") +
                               " south, west, or at 100 degrees of longitude and beyond, which "
                               "the coordinate text holds as north and east below 100 degrees");
       }
+      for (const RunResult::Note& note : result.notes) {
+        PrintMessage(err, input + ": warning: " + note.text);
+      }
     } catch (...) {
       FailureReport report = ReportOf(std::current_exception());
-      if (report.file == path) report.file = input;  // "-", as the user named it
+      if (const auto word = words.find(report.file); word != words.end()) {
+        report.file = word->second;  // "-", as the user named it
+      }
       err << FailureLine(input, report) << '\n';
       status = 1;
     }

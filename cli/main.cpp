@@ -42,11 +42,10 @@ struct Command {
 
 const Command kCommands[] = {
     {"convert",
-     [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
-        std::ostream& err, bool) { return wayferry::cli::RunConvertCommand(args, out, err); },
+     [](std::span<const std::string_view> args, std::istream&, std::ostream& out, std::ostream& err,
+        bool) { return wayferry::cli::RunConvertCommand(args, out, err); },
      [] { return wayferry::cli::ConvertHelp(); }},
-    {"utm", &wayferry::cli::RunUtmCommand,
-     [] { return wayferry::cli::ProjectionHelp("utm"); }},
+    {"utm", &wayferry::cli::RunUtmCommand, [] { return wayferry::cli::ProjectionHelp("utm"); }},
     {"latlon", &wayferry::cli::RunLatLonCommand,
      [] { return wayferry::cli::ProjectionHelp("latlon"); }},
     {"itm", &wayferry::cli::RunItmCommand, [] { return wayferry::cli::ProjectionHelp("itm"); }},

@@ -12,6 +12,19 @@ const KeyRow* KeyOf(std::string_view area) {
   return nullptr;
 }
 
+std::string_view ReceiverExtension(FileFormat format) {
+  switch (format) {
+    case FileFormat::kWaypointFile:
+      return ".UPT";
+    case FileFormat::kRouteFile:
+      return ".RTE";
+    case FileFormat::kTrackFile:
+      return ".LOG";
+    default:
+      return {};
+  }
+}
+
 std::string FileExtension(std::string_view path) {
   const std::string_view name = path.substr(path.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
+#include <stdexcept>
 
 #include "Errors.h"
+#include "GpxToReceiver.h"
+#include "ReceiverToGpx.h"
 #include "TextPrims.h"
 
 namespace wayferry {
@@ -31,21 +35,23 @@ bool IsBlank(std::string_view line) {
 // log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT".
 template <typename Fits>
 std::string KindsThat(Fits fits) {
-  std::vector<ConversionKind> kinds;
+  std::vector<std::string_view> words, faces;
   for (const ConversionKind kind : AllKinds()) {
-    if (fits(kind.Row())) kinds.push_back(kind);
+    if (!fits(kind.Row())) continue;
+    words.push_back(kind.Word());
+    if (const KeyRow* key = KeyOf(kind)) faces.push_back(key->face);
   }
-  const auto join = [&kinds](auto name) {
+  const auto join = [](const std::vector<std::string_view>& names) {
     std::string text;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-      if (i > 0) text += i + 1 == kinds.size() ? " or " : ", ";
-      text += name(kinds[i]);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+      text += names[i];
     }
     return text;
   };
-  return join([](ConversionKind kind) { return kind.Word(); }) +
-         (kinds.size() == 1 ? ": the key " : ": the keys ") +
-         join([](ConversionKind kind) { return KeyOf(kind).face; });
+  std::string text = join(words);
+  if (!faces.empty()) text += (faces.size() == 1 ? ": the key " : ": the keys ") + join(faces);
+  return text;
 }
 
 // A receiver file given to a text-to-receiver kind: the kinds that convert it, by its extension
@@ -72,6 +78,35 @@ EWrongKind NoReceiverFileRefused(const std::string& input) {
       "receiver files of coordinate text, use " +
           kinds,
       input);
+}
+
+// "1 line skipped", "3 lines skipped".
+std::string Counted(std::uint64_t number, std::string_view one, std::string_view many) {
+  return std::to_string(number) + " " + std::string(number == 1 ? one : many);
+}
+
+// "line 7", "lines 7, 12, 30", "lines 7, 12, 30, 41, 52, ..." for a tally of more.
+std::string LineNumbers(const LineTally& tally) {
+  std::string text = tally.first.size() == 1 ? "line " : "lines ";
+  for (std::size_t i = 0; i < tally.first.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(tally.first[i]);
+  }
+  if (tally.count > tally.first.size()) text += ", ...";
+  return text;
+}
+
+void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes) {
+  if (text.textsReadAsWindows1252 > 0) {
+    notes.push_back({Counted(text.textsReadAsWindows1252, "name not UTF-8", "names not UTF-8"),
+                     Counted(text.textsReadAsWindows1252, "name or comment", "names or comments") +
+                         " not in UTF-8, read as Windows-1252"});
+  }
+  if (text.charactersBlanked > 0) {
+    notes.push_back({Counted(text.charactersBlanked, "character blanked", "characters blanked"),
+                     Counted(text.charactersBlanked, "character", "characters") +
+                         " that XML cannot hold, written as blanks"});
+  }
 }
 
 }  // namespace
@@ -123,8 +158,208 @@ ConversionRun::ConversionRun(LineList& inputEcho, LineList& outputEcho, LineList
                              RunClock& clock)
     : inputEcho_(inputEcho), outputEcho_(outputEcho), statusPanel_(statusPanel), clock_(clock) {}
 
+std::vector<std::vector<BatchItem>> GroupBatch(const std::vector<BatchItem>& items) {
+  std::vector<std::vector<BatchItem>> groups;
+  std::map<std::string, std::size_t> gpxGroups;  // a GPX's name, and the group that writes it
+  for (const BatchItem& item : items) {
+    const KindRow& row = item.kind.Row();
+    if (row.engine == Engine::kReceiverToGpx) {
+      const std::string output =
+          item.output ? *item.output : OutputName(item.input, row.outputExtension);
+      const auto [group, fresh] = gpxGroups.try_emplace(output, groups.size());
+      if (!fresh) {
+        groups[group->second].push_back(item);
+        continue;
+      }
+    }
+    groups.push_back({item});
+  }
+  return groups;
+}
+
+RunResult ConversionRun::Run(const std::vector<BatchItem>& group, OutputLedger* ledger) {
+  if (group.size() == 1) return Run(group[0].kind, group[0].input, group[0].output, ledger);
+  return RunToGpx(group, ledger);
+}
+
 RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
                              const std::optional<std::string>& output, OutputLedger* ledger) {
+  switch (kind.Row().engine) {
+    case Engine::kLines:
+      return RunLines(kind, input, output, ledger);
+    case Engine::kReceiverToGpx:
+      return RunToGpx({BatchItem{kind, input, output}}, ledger);
+    case Engine::kGpxToReceiver:
+      return RunFromGpx(kind, input, output, ledger);
+  }
+  throw std::logic_error("a kind of no engine");
+}
+
+void ConversionRun::RequireReplaceable(const std::string& output) const {
+  struct stat info {};
+  if (output == kStandardOutput || ::stat(output.c_str(), &info) != 0) return;
+  if (!S_ISREG(info.st_mode)) return;  // FIFOs and devices take every output in turn
+  if (MayReplace && MayReplace(output)) return;
+  throw EKept(output + " exists, and this conversion keeps an existing file: " + KeepAdvice,
+              output);
+}
+
+RunResult ConversionRun::RunToGpx(const std::vector<BatchItem>& inputs, OutputLedger* ledger) {
+  inputEcho_.Clear();
+  outputEcho_.Clear();
+  const BatchItem& first = inputs.front();
+  const KindRow& row = first.kind.Row();
+  const std::string output =
+      first.output ? *first.output : OutputName(first.input, row.outputExtension);
+  std::vector<ReceiverInput> receiverInputs;
+  for (const BatchItem& item : inputs) {
+    // A file of another kind is refused before anything is written, as the text kinds refuse
+    // it; a pipe is not read ahead of the conversion, which reports lines it cannot read.
+    InFile.Assign(item.input);
+    try {
+      InFile.Reset();
+      if (InFile.IsRegularFile()) RequireReceiverFile();
+      InFile.Close();
+    } catch (...) {
+      InFile.CloseQuietly();
+      readAhead_.Clear();
+      throw;
+    }
+    readAhead_.Clear();
+    const FileFormat format = item.kind.Row().input;
+    receiverInputs.push_back(
+        {item.input, format == FileFormat::kWaypointFile ? ReceiverFileKind::kWaypoints
+                     : format == FileFormat::kRouteFile  ? ReceiverFileKind::kRoutes
+                                                         : ReceiverFileKind::kTracks});
+  }
+  if (ledger != nullptr) ledger->Check(output, first.input);
+  if (!row.replacesOutputs) RequireReplaceable(output);
+  OutFile.Assign(output);
+  ReceiverToGpxOptions options;
+  options.sink = Points;
+  const ReceiverToGpxReport report = ConvertReceiverToGpx(receiverInputs, OutFile, options);
+  if (ledger != nullptr) ledger->Record(output, first.input);
+  statusPanel_.Add(kCompletionLine);
+
+  RunResult result{};
+  result.output = output;
+  result.outputs = {output};
+  result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
+  const auto count = [&result](std::uint64_t number, std::string_view one, std::string_view many) {
+    if (number > 0) result.counts.push_back({number, one, many});
+  };
+  count(report.waypoints, "waypoint", "waypoints");
+  count(report.routes, "route", "routes");
+  count(report.tracks, "track", "tracks");
+  count(report.trackPoints, "track point", "track points");
+  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
+  for (const FileLineTally& skipped : report.skippedLines) {
+    result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
+                            Counted(skipped.lines.count, "line skipped", "lines skipped") + " in " +
+                                skipped.file + " (" + LineNumbers(skipped.lines) +
+                                "): not a well-formed sentence of this kind of file"});
+  }
+  if (report.badChecksums > 0) {
+    result.notes.push_back({Counted(report.badChecksums, "bad checksum", "bad checksums"),
+                            Counted(report.badChecksums, "sentence", "sentences") +
+                                " with a wrong or missing checksum, kept"});
+  }
+  if (report.unresolvedNames > 0) {
+    std::string names;
+    for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
+      names += (names.empty() ? "" : ", ") + unresolved.name + " (line " +
+               std::to_string(unresolved.line) + ")";
+    }
+    result.notes.push_back(
+        {Counted(report.unresolvedNames, "route point lost", "route points lost"),
+         Counted(report.unresolvedNames, "route point names", "route points name") +
+             " no waypoint of the file, left out: " + names});
+  }
+  AddTextNotes(report.text, result.notes);
+  return result;
+}
+
+RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& input,
+                                    const std::optional<std::string>& output,
+                                    OutputLedger* ledger) {
+  inputEcho_.Clear();
+  outputEcho_.Clear();
+  const KindRow& row = kind.Row();
+  const FileFormat target = row.output;
+  const bool all = target == FileFormat::kReceiverFiles;
+  GpxToReceiverRequest request;
+  request.waypoints = all || target == FileFormat::kWaypointFile;
+  request.routes = all || target == FileFormat::kRouteFile;
+  request.tracks = all || target == FileFormat::kTrackFile;
+  request.everyWantedKind = !all;
+  request.sink = Points;
+  request.output = [&](ReceiverFileKind part) -> OutTextFile& {
+    const FileFormat format = part == ReceiverFileKind::kWaypoints ? FileFormat::kWaypointFile
+                              : part == ReceiverFileKind::kRoutes  ? FileFormat::kRouteFile
+                                                                   : FileFormat::kTrackFile;
+    // A kind of one output takes the output given; one of several names each part after it.
+    const std::string path =
+        !all && output ? *output : OutputName(output ? *output : input, ReceiverExtension(format));
+    if (ledger != nullptr) ledger->Check(path, input);
+    if (!row.replacesOutputs) RequireReplaceable(path);
+    OutTextFile& file = receiverFiles_[static_cast<std::size_t>(part)];
+    file.Assign(path);
+    return file;
+  };
+  const GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
+  if (ledger != nullptr) {
+    for (const std::string& written : report.outputs) ledger->Record(written, input);
+  }
+  statusPanel_.Add(kCompletionLine);
+
+  RunResult result{};
+  result.outputs = report.outputs;
+  if (!result.outputs.empty()) result.output = result.outputs.front();
+  result.convertedLines =
+      report.waypointSentences + report.routeWaypointSentences + report.trackSentences;
+  const auto count = [&result](std::uint64_t number, std::string_view one, std::string_view many) {
+    if (number > 0) result.counts.push_back({number, one, many});
+  };
+  count(report.waypointSentences, "waypoint", "waypoints");
+  count(report.routesWritten, "route", "routes");
+  count(report.trackSentences, "track point", "track points");
+  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
+  const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
+                              std::string_view why) {
+    if (number == 0) return;
+    result.notes.push_back(
+        {Counted(number, one, many), Counted(number, one, many) + std::string(why)});
+  };
+  note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
+       ": they lie outside the routes and tracks that this conversion writes");
+  note(report.routesSplit, "route split", "routes split",
+       ": longer than a route may be (42 waypoints), each into parts that go on where the one "
+       "before ended");
+  note(report.segmentsJoined, "segment joined", "segments joined",
+       ": a receiver's track has one, so each track's segments are one track");
+  note(report.charactersBlanked, "character blanked", "characters blanked",
+       ": a , * $ or control character in a name, which would break a sentence");
+  note(report.namesGenerated, "name made", "names made", " for points without a name");
+  note(report.namesSuffixed, "name changed", "names changed",
+       ": each was another point's, and route sentences find waypoints by name");
+  note(report.duplicatesMerged, "duplicate kept once", "duplicates kept once",
+       ": waypoints the same in every field as one written before");
+  note(report.timesLeftOut, "time left out", "times left out",
+       ": unreadable, or of a year a receiver's date cannot hold (before 1980 or after 2079)");
+  note(report.elevationsLeftOut, "elevation left out", "elevations left out", ": unreadable");
+  note(report.emptyPaths, "empty path left out", "empty paths left out",
+       ": routes and tracks without a point");
+  if (report.skippedPoints.count > 0) {
+    result.notes.push_back({Counted(report.skippedPoints.count, "point skipped", "points skipped"),
+                            Counted(report.skippedPoints.count, "point skipped", "points skipped") +
+                                " (" + LineNumbers(report.skippedPoints) +
+                                "): no readable position"});
+  }
+  return result;
+}
+
+RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,
+                                  const std::optional<std::string>& output, OutputLedger* ledger) {
   const KindRow& row = kind.Row();
   inputEcho_.Clear();
   outputEcho_.Clear();
@@ -164,6 +399,7 @@ RunResult ConversionRun::Run(ConversionKind kind, const std::string& input,
   }
   statusPanel_.Add(kCompletionLine);
   result.output = OutFile.Name();
+  result.outputs = {result.output};
   result.counts.insert(result.counts.begin(), {result.convertedLines, row.countOne, row.countMany});
   return result;
 }

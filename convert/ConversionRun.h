@@ -20,6 +20,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,6 +72,15 @@ struct RunResult {
   std::uint64_t pointsTextCannotHold;
   // What was written, as the front ends say it: "12 points"; "12 waypoints", "6 route lines".
   std::vector<ResultCount> counts;
+  // Every file written, the first being `output`: a GPX may become several receiver files.
+  std::vector<std::string> outputs;
+  // What the run did otherwise than the input has it, or could not read: each as the status
+  // panel says it ("3 lines skipped") and as the command line says it ("3 lines skipped: 7, 12,
+  // 30 (not receiver sentences)").
+  struct Note {
+    std::string shortText, text;
+  };
+  std::vector<Note> notes;
 };
 
 // The outputs a batch of runs (one command line, one drop, one set of file arguments) has
@@ -94,6 +104,18 @@ class OutputLedger {
   std::map<std::pair<dev_t, ino_t>, std::string> written_;  // file -> the input it came from
 };
 
+// One input of a batch: its kind, its path and, where the user chose it, its output.
+struct BatchItem {
+  ConversionKind kind;
+  std::string input;
+  std::optional<std::string> output;
+};
+
+// The runs of a batch, in its order: each a single item, except that receiver files converted to
+// GPX that would write the same GPX (trip.upt, trip.rte and trip.log together) go into it
+// together, at the place of the first of them.
+std::vector<std::vector<BatchItem>> GroupBatch(const std::vector<BatchItem>& items);
+
 class ConversionRun {
  public:
   ConversionRun(LineList& inputEcho, LineList& outputEcho, LineList& statusPanel, RunClock& clock);
@@ -104,6 +126,15 @@ class ConversionRun {
   RunResult Run(ConversionKind kind, const std::string& input,
                 const std::optional<std::string>& output = std::nullopt,
                 OutputLedger* ledger = nullptr);
+  // A group of GroupBatch: one run of its items. The items of a group of several are receiver
+  // files that go into one GPX.
+  RunResult Run(const std::vector<BatchItem>& group, OutputLedger* ledger = nullptr);
+
+  // For the kinds that keep existing outputs (KindRow::replacesOutputs false, the GPX kinds):
+  // asked for each output that exists already, whether to replace it; when unset, or when it
+  // answers false, the run fails with EKept, its message ending in KeepAdvice.
+  std::function<bool(const std::string& output)> MayReplace;
+  std::string KeepAdvice = "it was kept";
 
   // Called, when set, between the first and the main pass of a text-to-device run: the input is
   // closed and the output not yet opened.
@@ -121,6 +152,13 @@ class ConversionRun {
   // no receiver sentence; the lines read go back to the input (a regular file starts again) or
   // wait in readAhead_ (a pipe) for ConvertLines.
   void RequireReceiverFile();
+  RunResult RunLines(ConversionKind kind, const std::string& input,
+                     const std::optional<std::string>& output, OutputLedger* ledger);
+  RunResult RunToGpx(const std::vector<BatchItem>& inputs, OutputLedger* ledger);
+  RunResult RunFromGpx(ConversionKind kind, const std::string& input,
+                       const std::optional<std::string>& output, OutputLedger* ledger);
+  // Before an output of a kind that keeps existing outputs is written: asks MayReplace.
+  void RequireReplaceable(const std::string& output) const;
   RunResult ConvertLines(LineConversion& conversion);
 
   LineList& inputEcho_;
@@ -130,6 +168,8 @@ class ConversionRun {
   InTextFile InFile;
   OutTextFile OutFile;
   LineStore readAhead_;
+  // The receiver files a GPX becomes: waypoints, routes, tracks.
+  std::array<OutTextFile, 3> receiverFiles_;
 };
 
 }  // namespace wayferry

@@ -4,8 +4,12 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "CoordText.h"
+#include "ReceiverRecords.h"
 #include "TextPrims.h"
 
 namespace wayferry {
@@ -196,6 +200,7 @@ class DeviceToTextConversion final : public LineConversion {
       points_->AddPoint(latitude, longitude);
       return;
     }
+    inWaypoints_ = false;
     // ",altitude,unit,time,status,name,date*checksum" after the position.
     const char* begin = p + 31;
     const char* end = p + line.size();
@@ -214,17 +219,72 @@ class DeviceToTextConversion final : public LineConversion {
     if (!time.empty() && !date.empty()) points_->AddReceiverTime(time, date);
   }
 
-  void FeedGeneral(std::string_view line) { static_cast<void>(line); }
+  // Any other line, read field by field: waypoints, track points with their names and times,
+  // and in a route file the routes, through the waypoints their sentences name (the waypoint
+  // sentences come first), rather than the waypoints themselves.
+  void FeedGeneral(std::string_view line) {
+    const ReceiverRecord& record = reader_.Read(line);
+    switch (record.kind) {
+      case ReceiverSentence::kWaypoint: {
+        const WaypointRecord& waypoint = record.waypoint;
+        if (routeFile_) {
+          routeWaypoints_.try_emplace(std::string(waypoint.name), waypoint.latitude.degrees,
+                                      waypoint.longitude.degrees);
+          return;
+        }
+        BeginWaypoints();
+        points_->AddPoint(waypoint.latitude.degrees, waypoint.longitude.degrees);
+        return;
+      }
+      case ReceiverSentence::kTrackPoint: {
+        const TrackPointRecord& point = record.trackPoint;
+        inWaypoints_ = false;
+        points_->BeginPath(PathKind::kTrack, point.trackName);
+        points_->AddPoint(point.latitude.degrees, point.longitude.degrees);
+        if (!point.timeField.empty() && !point.dateField.empty()) {
+          points_->AddReceiverTime(point.timeField, point.dateField);
+        }
+        return;
+      }
+      case ReceiverSentence::kRoute: {
+        const RouteRecord& route = record.route;
+        if (!inRoute_ || route.number != routeNumber_) {
+          inWaypoints_ = false;
+          inRoute_ = true;
+          routeNumber_ = route.number;
+          points_->BeginPath(PathKind::kRoute, route.name.empty()
+                                                   ? "Route " + std::to_string(route.number)
+                                                   : std::string(route.name));
+        }
+        for (const RouteStop& stop : route.stops) {
+          const auto waypoint = routeWaypoints_.find(std::string(stop.name));
+          if (waypoint != routeWaypoints_.end()) {
+            points_->AddPoint(waypoint->second.first, waypoint->second.second);
+          }
+        }
+        return;
+      }
+      case ReceiverSentence::kPassed:
+      case ReceiverSentence::kMalformed:
+        return;
+    }
+  }
 
   void BeginWaypoints() {
     if (inWaypoints_) return;
     points_->BeginPath(PathKind::kWaypoints, {});
     inWaypoints_ = true;
+    inRoute_ = false;
   }
 
   bool routeFile_;
   std::uint64_t pointsNotHeld_ = 0;
   bool inWaypoints_ = false;
+  bool inRoute_ = false;
+  std::int64_t routeNumber_ = 0;
+  ReceiverLineReader reader_;
+  // A route file's waypoints by name, the first of each name: latitude and longitude.
+  std::unordered_map<std::string, std::pair<double, double>> routeWaypoints_;
 };
 
 }  // namespace

@@ -96,6 +96,13 @@ class EAlreadyWritten : public Exception {
   using Exception::Exception;
 };
 
+// Raised by a run that would replace an existing output that its kind keeps (the GPX kinds), when
+// the user did not say to replace it; before anything is written.
+class EKept : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // The text an error box shows for a message: a "." is appended when the last character sorts
 // after "." (compared as an unsigned byte), so "File not found" becomes "File not found.".
 std::string ErrorBoxText(std::string_view message);

@@ -312,8 +312,7 @@ class WaypointFileConversion final : public LineConversion {
         FastPathTakes(common.longitudeMicroseconds)) {
       if (points_ != nullptr) {
         FeedTextPoint(*points_, {common.latitudeDdmm, 4},
-                      MinutesOfMicroseconds(common.latitudeMicroseconds),
-                      {common.longitudeDdmm, 4},
+                      MinutesOfMicroseconds(common.latitudeMicroseconds), {common.longitudeDdmm, 4},
                       MinutesOfMicroseconds(common.longitudeMicroseconds));
       }
       return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
@@ -414,8 +413,8 @@ class RouteFileConversion final : public LineConversion {
     const bool nudged = Nudge(latitude, DdmmValue(common.longitudeDdmm), longitudeMinutes);
     if (points_ != nullptr) {
       BeginRouteOfNextWaypoint();
-      FeedTextPoint(*points_, {common.latitudeDdmm, 4}, latitudeMinutes,
-                    {common.longitudeDdmm, 4}, longitudeMinutes);
+      FeedTextPoint(*points_, {common.latitudeDdmm, 4}, latitudeMinutes, {common.longitudeDdmm, 4},
+                    longitudeMinutes);
     }
     if (nudged || !FastPathTakes(common.latitudeMicroseconds) ||
         !FastPathTakes(common.longitudeMicroseconds)) {
@@ -430,7 +429,8 @@ class RouteFileConversion final : public LineConversion {
   void BeginRouteOfNextWaypoint() {
     const std::int64_t next = writer_.Count();
     if (next % (2 * kSentencesPerRoute) != 0) return;
-    points_->BeginPath(PathKind::kRoute, "Route " + std::to_string(next / (2 * kSentencesPerRoute) + 1));
+    points_->BeginPath(PathKind::kRoute,
+                       "Route " + std::to_string(next / (2 * kSentencesPerRoute) + 1));
   }
 
   // Duplicate nudge: a point equal to the one before (as raised) moves a thousandth of a minute

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -20,8 +21,8 @@
 #include "Application.h"
 #include "Errors.h"
 #include "FixedPrecisionText.h"
-#include "MapPage.h"
 #include "MapConv.h"
+#include "MapPage.h"
 #include "PalestineGrid.h"
 #include "Placement.h"
 
@@ -129,6 +130,7 @@ constexpr KeyHandlers kKeyHandlers[] = {
     {"BitBtn3Click", &TForm1::BitBtn3Click, &TForm1::Image4MouseMove},
     {"BitBtn4Click", &TForm1::BitBtn4Click, &TForm1::Image5MouseMove},
     {"Image8Click", &TForm1::Image8Click, &TForm1::Image8MouseMove},
+    {"Image11Click", &TForm1::Image11Click, &TForm1::Image11MouseMove},
 };
 
 const KeyHandlers& HandlersOf(const KeyRow& key) {
@@ -222,16 +224,48 @@ QPoint PointerAt(QObject* control, int x, int y) {
 
 }  // namespace
 
+// The texts joined by ", " into as few lines of `width` pixels as hold them, a text being cut
+// only when it is too wide alone.
+QStringList Packed(const QStringList& texts, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  for (const QString& text : texts) {
+    if (!lines.isEmpty()) {
+      const QString joined = lines.last() + QStringLiteral(", ") + text;
+      if (metrics.horizontalAdvance(joined) <= width) {
+        lines.last() = joined;
+        continue;
+      }
+    }
+    lines << ElidedMiddle(text, metrics, width);
+  }
+  return lines;
+}
+
 QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width) {
-  const std::string_view output = result.output;
-  const QString name = LineText(output.substr(output.find_last_of('/') + 1));
-  QStringList lines{ElidedMiddle(name, metrics, width)};
-  for (const ResultCount& count : result.counts)
-    lines << Count(count.number, count.one, count.many);
+  QStringList names;
+  for (const std::string_view output :
+       result.outputs.empty() ? std::vector<std::string>{result.output} : result.outputs) {
+    names << LineText(output.substr(output.find_last_of('/') + 1));
+  }
+  QStringList lines{ElidedMiddle(names.join(QStringLiteral(", ")), metrics, width)};
+  if (result.counts.size() <= 2) {
+    for (const ResultCount& count : result.counts) {
+      lines << Count(count.number, count.one, count.many);
+    }
+  } else {
+    QStringList counts;
+    for (const ResultCount& count : result.counts) {
+      counts << Count(count.number, count.one, count.many);
+    }
+    lines << Packed(counts, metrics, width);
+  }
   if (const std::uint64_t moved = result.pointsTextCannotHold; moved > 0) {
     lines << QStringLiteral("%1 %2 held as").arg(moved).arg(moved == 1 ? "point" : "points")
           << QStringLiteral("north/east below 100\u00b0");
   }
+  QStringList notes;
+  for (const RunResult::Note& note : result.notes) notes << LineText(note.shortText);
+  lines << Packed(notes, metrics, width);
   return lines;
 }
 
@@ -276,6 +310,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Image4 = keyArea("Image4");
   Image5 = keyArea("Image5");
   Image8 = keyArea("Image8");
+  Image11 = keyArea("Image11");
   Image6 = ClickArea(this, QStringLiteral("Image6"), {88, 8, 41, 33}, {});
   Image6->SetPressedFace(RoundFace({20.5, 16.5}, 15.6, 15.6));  // the compass rose's ring
   ListBox3 = new TListBox(this, "ListBox3", 16);
@@ -326,6 +361,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   AddShortcuts();
 
   Clock = &systemClock_;
+  AskReplace = [this](const QString& path) {
+    return QMessageBox::question(
+               this, Application->Title,
+               QStringLiteral("%1 exists already.\nReplace it?").arg(QFileInfo(path).fileName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  };
   StartBrowser = StartProgram;
   if (Form1 == nullptr) Form1 = this;
 }
@@ -390,9 +431,14 @@ void TForm1::PressKey(std::string_view area) {
 }
 
 void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger) {
+  ConvertGroup({BatchItem{kind, QFile::encodeName(path).toStdString(), std::nullopt}}, ledger);
+}
+
+void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
+  const ConversionKind kind = group.front().kind;
   // A new run replaces what the panel reports: its key's caption stands where the report was, as
   // after pointing at the key.
-  if (report_) ShowCaption(KeyOf(kind));
+  if (report_) ShowCaption(*KeyOf(kind));
   ++runsStarted_;
   // A busy pointer while the run lasts, gone however the run ends (before any error box).
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -412,12 +458,21 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger*
   ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
   auto figures = std::make_shared<Figures>();
   run.Points = figures.get();
-  RunResult result = run.Run(kind, QFile::encodeName(path).toStdString(), std::nullopt, ledger);
+  // A GPX conversion keeps an existing file unless the user says to replace it.
+  run.MayReplace = [this](const std::string& output) {
+    QApplication::restoreOverrideCursor();
+    const bool replace =
+        AskReplace && AskReplace(QFile::decodeName(QByteArray::fromStdString(output)));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return replace;
+  };
+  run.KeepAdvice = "it was kept, as asked";
+  RunResult result = run.Run(group, ledger);
   QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
   if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
-    lines << ElidedMiddle(QString::fromLatin1(figuresLine.data(),
-                                              static_cast<qsizetype>(figuresLine.size())),
-                          ListBox3->fontMetrics(), PanelTextWidth());
+    lines << ElidedMiddle(
+        QString::fromLatin1(figuresLine.data(), static_cast<qsizetype>(figuresLine.size())),
+        ListBox3->fontMetrics(), PanelTextWidth());
   }
   AddLines(lines);
   report_ = PanelReport{kind.Row().key, std::move(result), std::move(figures)};
@@ -426,12 +481,17 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger*
 
 void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
   OutputLedger ledger{std::string(advice)};
-  qsizetype converted = 0;
+  std::vector<BatchItem> items;
   for (const auto& [kind, path] : runs) {
-    ShowCaption(KeyOf(kind));
+    items.push_back({kind, QFile::encodeName(path).toStdString(), std::nullopt});
+  }
+  qsizetype converted = 0;
+  // Receiver files of the batch that would write the same GPX go into it together.
+  for (const std::vector<BatchItem>& group : GroupBatch(items)) {
+    ShowCaption(*KeyOf(group.front().kind));
     try {
-      ConvertFile(kind, path, &ledger);
-      ++converted;
+      ConvertGroup(group, &ledger);
+      converted += static_cast<qsizetype>(group.size());
     } catch (...) {
       // Shown at once, and the batch goes on with the next file.
       Application->ShowFailure(std::current_exception());
@@ -565,6 +625,9 @@ void TForm1::BitBtn4Click(QObject*) {
 void TForm1::Image8Click(QObject*) {
   PressKey("Image8");
 }
+void TForm1::Image11Click(QObject*) {
+  PressKey("Image11");
+}
 void TForm1::Image2MouseMove(QObject*, TShiftState, int, int) {
   PointAtKey("Image2");
 }
@@ -579,6 +642,9 @@ void TForm1::Image5MouseMove(QObject*, TShiftState, int, int) {
 }
 void TForm1::Image8MouseMove(QObject*, TShiftState, int, int) {
   PointAtKey("Image8");
+}
+void TForm1::Image11MouseMove(QObject*, TShiftState, int, int) {
+  PointAtKey("Image11");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,6 +87,7 @@ class TForm1 : public QWidget {
   TImage* Image8;
   TImage* Image9;
   TImage* Image10;
+  TImage* Image11;  // the lower-right key: receiver files to GPX and back
   TBitBtn* BitBtn5;
   TBitBtn* BitBtn6;
 
@@ -108,6 +109,8 @@ class TForm1 : public QWidget {
   void Image8MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image9MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image9Click(QObject* Sender);   // help
+  void Image11Click(QObject* Sender);  // receiver files to GPX, GPX to receiver files
+  void Image11MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image7Click(QObject* Sender);   // the maker's web site
   void Image10Click(QObject* Sender);  // the GPS maker's product page
   void BitBtn5Click(QObject* Sender);  // UTM self-test
@@ -118,6 +121,8 @@ class TForm1 : public QWidget {
   // keeps that report. A failure goes on to the caller. With a ledger, the run is one of a batch
   // and refuses to replace an output the batch has written.
   void ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger = nullptr);
+  // The same for a group of GroupBatch: receiver files that go into one GPX, or a single file.
+  void ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
 
   // A batch: each run in turn, one OutputLedger for them all. For each file the status panel
   // shows its key's caption and then the run's lines; a failing file shows its error box and the
@@ -143,6 +148,9 @@ class TForm1 : public QWidget {
   // browser. (OpenDialog1->Show replaces the dialog.)
   RunClock* Clock;
   ProgramStarter StartBrowser;
+  // Asks whether an existing file that a GPX conversion would write may be replaced: by default
+  // a question box; true replaces it.
+  std::function<bool(const QString& path)> AskReplace;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -61,7 +61,7 @@ TEST(KindTable, FilterAndOutputOfEachKind) {
       {ConversionKind::kTracksToText, "Track files (*.log)", "*.LOG", ".TXT", false},
   };
   for (const auto& row : rows) {
-    const KeyRow& key = KeyOf(row.kind);
+    const KeyRow& key = *KeyOf(row.kind);
     EXPECT_EQ(key.filterDescription, row.description);
     EXPECT_EQ(key.filterPattern, row.pattern);
     EXPECT_EQ(row.kind.Row().outputExtension, row.extension);
@@ -77,9 +77,12 @@ TEST(KindTable, RowsAgree) {
   std::set<int> shortcuts;
   for (const ConversionKind kind : AllKinds()) {
     EXPECT_TRUE(words.insert(kind.Word()).second) << kind.Word();
-    ASSERT_NE(KeyOf(kind.Row().key), nullptr) << kind.Word();
+    // A kind on no key is one of the command line only.
+    if (!kind.Row().key.empty()) {
+      EXPECT_NE(KeyOf(kind.Row().key), nullptr) << kind.Word();
+    }
     EXPECT_EQ(ConversionKind::Named(kind.Word()), kind);
-    EXPECT_NE(kind.Row().lines, nullptr) << kind.Word();
+    EXPECT_EQ(kind.Row().lines != nullptr, kind.Row().engine == Engine::kLines) << kind.Word();
   }
   for (const KeyRow& key : ConversionKeys()) {
     EXPECT_TRUE(areas.insert(key.area).second) << key.area;
