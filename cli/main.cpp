@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConvertCommand.h"
+#include "FileCommands.h"
 #include "Messages.h"
 #include "ProjectionCommands.h"
 #include "Version.h"
@@ -27,7 +28,10 @@ Commands:
 )";
 
 int Help(std::ostream& out) {
-  out << kHelpIntro << wayferry::cli::ConvertHelp() << '\n' << wayferry::cli::kProjectionHelp;
+  out << kHelpIntro << wayferry::cli::ConvertHelp() << '\n'
+      << wayferry::cli::InfoHelp() << '\n'
+      << wayferry::cli::PointsHelp() << '\n'
+      << wayferry::cli::kProjectionHelp;
   return 0;
 }
 
@@ -45,6 +49,14 @@ const Command kCommands[] = {
      [](std::span<const std::string_view> args, std::istream&, std::ostream& out, std::ostream& err,
         bool) { return wayferry::cli::RunConvertCommand(args, out, err); },
      [] { return wayferry::cli::ConvertHelp(); }},
+    {"info",
+     [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
+        std::ostream& err, bool) { return wayferry::cli::RunInfoCommand(args, out, err); },
+     &wayferry::cli::InfoHelp},
+    {"points",
+     [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
+        std::ostream& err, bool) { return wayferry::cli::RunPointsCommand(args, out, err); },
+     &wayferry::cli::PointsHelp},
     {"utm", &wayferry::cli::RunUtmCommand, [] { return wayferry::cli::ProjectionHelp("utm"); }},
     {"latlon", &wayferry::cli::RunLatLonCommand,
      [] { return wayferry::cli::ProjectionHelp("latlon"); }},

@@ -15,6 +15,9 @@ namespace wayferry {
 
 namespace {
 
+// Where the outputs of a run that only reads go.
+constexpr std::string_view kNowhere = "/dev/null";
+
 // Every receiver sentence starts so.
 constexpr std::string_view kReceiverSentence = "$PMGN";
 
@@ -299,7 +302,10 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
                                                                    : FileFormat::kTrackFile;
     // A kind of one output takes the output given; one of several names each part after it.
     const std::string path =
-        !all && output ? *output : OutputName(output ? *output : input, ReceiverExtension(format));
+        discarding_ ? std::string(kNowhere)
+                    : !all && output ? *output
+                                     : OutputName(output ? *output : input,
+                                                  ReceiverExtension(format));
     if (ledger != nullptr) ledger->Check(path, input);
     if (!row.replacesOutputs) RequireReplaceable(path);
     OutTextFile& file = receiverFiles_[static_cast<std::size_t>(part)];
@@ -356,6 +362,20 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
                                 "): no readable position"});
   }
   return result;
+}
+
+void ConversionRun::Read(ConversionKind kind, const std::string& input, PointSink& points) {
+  struct Restore {
+    ConversionRun* run;
+    PointSink* points;
+    ~Restore() {
+      run->discarding_ = false;
+      run->Points = points;
+    }
+  } restore{this, Points};
+  discarding_ = true;
+  Points = &points;
+  Run(kind, input, std::string(kNowhere));
 }
 
 RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,

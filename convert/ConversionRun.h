@@ -126,6 +126,9 @@ class ConversionRun {
   RunResult Run(ConversionKind kind, const std::string& input,
                 const std::optional<std::string>& output = std::nullopt,
                 OutputLedger* ledger = nullptr);
+  // Reads the input as a run of the kind reads it, refusing what such a run refuses, with its
+  // points going to `points`; it writes nothing, every output going to /dev/null.
+  void Read(ConversionKind kind, const std::string& input, PointSink& points);
   // A group of GroupBatch: one run of its items. The items of a group of several are receiver
   // files that go into one GPX.
   RunResult Run(const std::vector<BatchItem>& group, OutputLedger* ledger = nullptr);
@@ -170,6 +173,7 @@ class ConversionRun {
   LineStore readAhead_;
   // The receiver files a GPX becomes: waypoints, routes, tracks.
   std::array<OutTextFile, 3> receiverFiles_;
+  bool discarding_ = false;  // Read: every output goes nowhere
 };
 
 }  // namespace wayferry
