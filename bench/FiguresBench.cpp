@@ -80,21 +80,32 @@ class NoClock final : public RunClock {
   std::string DateText() override { return {}; }
 };
 
-void TrackConversion(benchmark::State& state) {
+// The track's conversion to text by a run, as the window makes it but without echo lists: with
+// no sink, and with the figures the window keeps (the run reads each point's position, track name
+// and time for them).
+void ConvertTrack(benchmark::State& state, bool withFigures) {
   const std::string output =
-      OutputName(logPath, KindInfo(ConversionKind::kTracksToText).outputExtension);
+      OutputName(logPath, ConversionKind::kTracksToText.Row().outputExtension);
   NullLineList input, written, panel;
   NoClock clock;
   for (auto _ : state) {
     // Giving an old output's blocks back is not the conversion's cost.
     state.PauseTiming();
     std::filesystem::remove(output);
+    Figures figures;
     state.ResumeTiming();
     ConversionRun run(input, written, panel, clock);
+    if (withFigures) run.Points = &figures;
     benchmark::DoNotOptimize(run.Run(ConversionKind::kTracksToText, logPath, output));
   }
   std::filesystem::remove(output);
   state.counters["per_point"] = PerPoint();
+}
+void TrackConversion(benchmark::State& state) {
+  ConvertTrack(state, false);
+}
+void TrackConversionWithFigures(benchmark::State& state) {
+  ConvertTrack(state, true);
 }
 
 BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -102,6 +113,7 @@ BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TrackConversionWithFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

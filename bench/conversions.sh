@@ -15,40 +15,8 @@ cd "$(dirname "$0")/.."
 size=${1:-100000000}
 runs=${2:-5}
 
-scripts/setup-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF \
-  -DWAYFERRY_BENCH=ON >/dev/null
-cmake --build build-bench -j"$(nproc)" --target wayferry-cli make_track_log >/dev/null
-cli=$PWD/build-bench/cli/wayferry-cli
-work=$PWD/build-bench/data
-mkdir -p "$work"
-log=$work/track.log
-if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
-  build-bench/bench/make_track_log "$size" "$log"
-fi
-
-# The best of $runs runs of a command, in microseconds; before each run (untimed) the file
-# $remove, when set, is removed.
-remove=""
-best_micros() {
-  local best="" start t
-  for _ in $(seq "$runs"); do
-    if [ -n "$remove" ]; then rm -f "$remove"; fi
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t=$(( ($(date +%s%N) - start) / 1000 ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  echo "$best"
-}
-
-# Peak resident set size of one run, in KiB.
-peak_rss() {
-  /usr/bin/time -o "$work/rss" -f '%M' "$@" >/dev/null 2>&1
-  tail -n 1 "$work/rss"
-}
-
-cat "$log" >/dev/null  # into the page cache
+source bench/common.sh
+bench_build wayferry-cli
 printf 'input: %s (%s bytes), best of %s runs\n' "$log" "$(stat -c %s "$log")" "$runs"
 
 remove=""
@@ -72,6 +40,7 @@ for kind in txt2upt txt2rte; do
     t=$(best_micros "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
     [ "$mode" = fresh ] && remove=$work/floor.bin || remove=""
     floor=$(best_micros bash -c "head -c $out_size /dev/zero > '$work/floor.bin'")
+    remove=""
     rss=$(peak_rss "$cli" convert "$kind" "$work/track.TXT" -o "$out" --letter K --date 12/15/26)
     awk -v k="$kind" -v m="$mode" -v c="$t" -v f="$floor" -v r="$rss" -v s="$out_size" 'BEGIN {
       printf "%s  %-9s %8.3f s   write floor %8.3f s   ratio %5.2f   peak RSS %5.1f MB   (output %d bytes)\n",

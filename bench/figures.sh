@@ -12,18 +12,8 @@ cd "$(dirname "$0")/.."
 size=${1:-100000000}
 runs=${2:-5}
 
-scripts/setup-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF -DWAYFERRY_BENCH=ON \
-  >/dev/null
-cmake --build build-bench -j"$(nproc)" --target make_track_log figures_bench map_page_bench window_bench \
-  >/dev/null
-work=$PWD/build-bench/data
-mkdir -p "$work"
-log=$work/track.log
-if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
-  build-bench/bench/make_track_log "$size" "$log"
-fi
-cat "$log" >/dev/null
+source bench/common.sh
+bench_build figures_bench map_page_bench window_bench
 export LC_ALL=C
 
 # The best time of each benchmark over the repetitions, in its CSV: name, iterations, real time,
@@ -64,5 +54,8 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
       100 * cost / t["TrackConversion"], 100 * net / t["TrackConversion"]
     printf "figures and one page at 2 / window conversion = %5.1f %% (%.1f %% over a sink doing nothing)\n",
       100 * cost / window, 100 * net / window
+    run = t["TrackConversionWithFigures"] - t["TrackConversion"] + d["MapPageOfTrack/4"] / 1e3
+    printf "a run with figures %.1f ms, without %.1f ms: with one page at 2, %.1f ms = %.1f %% of the window conversion\n",
+      t["TrackConversionWithFigures"], t["TrackConversion"], run, 100 * run / window
   }' "$work/figures.best" "$work/map_page.best"
 rm -f "$work/figures.best" "$work/map_page.best"

@@ -9,20 +9,10 @@ cd "$(dirname "$0")/.."
 size=${1:-100000000}
 runs=${2:-5}
 
-scripts/setup-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DWAYFERRY_GUI=ON -DWAYFERRY_TESTS=OFF -DWAYFERRY_BENCH=ON \
-  >/dev/null
-cmake --build build-bench -j"$(nproc)" --target wayferry-cli make_track_log window_bench >/dev/null
-cli=$PWD/build-bench/cli/wayferry-cli
+source bench/common.sh
+bench_build wayferry-cli window_bench
 window=$PWD/build-bench/bench/window_bench
-work=$PWD/build-bench/data
-mkdir -p "$work"
-log=$work/track.log
-if [ ! -f "$log" ] || [ "$(stat -c %s "$log")" -lt "$size" ]; then
-  build-bench/bench/make_track_log "$size" "$log"
-fi
 input_size=$(stat -c %s "$log")
-cat "$log" >/dev/null
 
 best_cli="" best_window="" rss=0
 for _ in $(seq "$runs"); do

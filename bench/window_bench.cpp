@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   std::printf("%.6f %zu %zu\n", elapsed.count(), form.ListBox1->Count(), form.ListBox2->Count());
-  // "Convertion Completed.", the output's name and its number of points.
-  return form.ListBox3->Count() == 3 ? 0 : 1;
+  // "Convertion Completed.", the output's name, its number of points and more.
+  return form.ListBox3->Count() >= 3 ? 0 : 1;
 }

@@ -8,7 +8,12 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "CoordText.h"
+#include "Figures.h"
 #include "ReceiverRecords.h"
 #include "TextPrims.h"
 
@@ -142,24 +147,77 @@ char* WriteField(char* out, const char* ddmm, const char* mmm) {
   return out + 4 + seconds.length;
 }
 
-// The field before the last comma of [begin, end): the view from after the comma before it; the
-// comma's place goes to `comma` (begin - 1 when there is none).
-std::string_view FieldBeforeEnd(const char* begin, const char*& end) {
-  const char* comma = end;
-  while (comma > begin && comma[-1] != ',') --comma;
-  const std::string_view field(comma, static_cast<std::size_t>(end - comma));
-  end = comma > begin ? comma - 1 : begin;
-  return field;
+// The fields of a track sentence after its position, ",altitude,unit,time,status,name,date" and
+// "*checksum", found by the places of its commas: the time, the name and the date. False for a
+// tail of another shape, or longer than the 64 bytes looked at.
+bool TrackTail(std::string_view tail, std::array<std::string_view, 3>& fields) {
+  if (tail.size() > 64 || tail.empty() || tail[0] != ',') return false;
+  std::uint64_t commas = 0, stars = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i star = _mm_set1_epi8('*');
+  for (; i + 16 <= tail.size(); i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail.data() + i));
+    commas |= static_cast<std::uint64_t>(
+                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma))))
+              << i;
+    stars |= static_cast<std::uint64_t>(
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, star))))
+             << i;
+  }
+#endif
+  for (; i < tail.size(); ++i) {
+    commas |= static_cast<std::uint64_t>(tail[i] == ',') << i;
+    stars |= static_cast<std::uint64_t>(tail[i] == '*') << i;
+  }
+  std::array<std::size_t, 6> at{};
+  for (std::size_t& place : at) {
+    if (commas == 0) return false;
+    place = static_cast<std::size_t>(__builtin_ctzll(commas));
+    commas &= commas - 1;
+  }
+  if (commas != 0) return false;  // a comma in the name or the date: not this shape
+  const std::size_t end =
+      stars != 0 ? static_cast<std::size_t>(__builtin_ctzll(stars)) : tail.size();
+  if (end < at[5]) return false;
+  fields = {tail.substr(at[2] + 1, at[3] - at[2] - 1), tail.substr(at[4] + 1, at[5] - at[4] - 1),
+            tail.substr(at[5] + 1, end - at[5] - 1)};
+  return true;
 }
 
-// The degrees of the fast shape's fields: DD(D)MM.mmm at `at`, `degreeDigits` digits of degrees.
-double FastDegrees(const char* at, int degreeDigits) {
-  int degrees = 0;
-  for (int i = 0; i < degreeDigits; ++i) degrees = degrees * 10 + (at[i] - '0');
-  const char* minutes = at + degreeDigits;
-  const int thousandths = ((minutes[0] - '0') * 10 + (minutes[1] - '0')) * 1000 +
-                          (minutes[3] - '0') * 100 + (minutes[4] - '0') * 10 + (minutes[5] - '0');
-  return degrees + thousandths / 60000.0;
+// Copies a text of at most 16 bytes without a call.
+void CopyShort(char* to, std::string_view from) {
+  const std::size_t size = from.size();
+  if (size >= 8) {
+    std::memcpy(to, from.data(), 8);
+    std::memcpy(to + size - 8, from.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from.data(), 4);
+    std::memcpy(to + size - 4, from.data() + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
+
+// The degrees of a field of the fast shape, DD(D)MM.mmm at `at` with `kDegreeDigits` digits of
+// degrees, as the thousandths of a minute it holds over 60000.
+template <int kDegreeDigits>
+double FastDegrees(const char* at) {
+  int thousandths = 0;  // of a minute
+  for (int i = 0; i < kDegreeDigits; ++i) thousandths = thousandths * 10 + (at[i] - '0');
+  const char* minutes = at + kDegreeDigits;
+  thousandths = thousandths * 60000 + (minutes[0] - '0') * 10000 + (minutes[1] - '0') * 1000 +
+                (minutes[3] - '0') * 100 + (minutes[4] - '0') * 10 + (minutes[5] - '0');
+  return thousandths * (1 / 60000.0);
+}
+
+// Whether the bytes at the given places of `p` are what `expected` says there.
+template <std::size_t N>
+bool BytesAre(const char* p, const std::array<std::pair<int, char>, N>& expected) {
+  bool all = true;
+  for (const auto& [at, byte] : expected) all &= p[at] == byte;
+  return all;
 }
 
 class DeviceToTextConversion final : public LineConversion {
@@ -191,34 +249,89 @@ class DeviceToTextConversion final : public LineConversion {
   // end of the line.
   void FeedFast(std::string_view line) {
     const char* p = line.data();
-    double latitude = FastDegrees(p + 9, 2);
-    double longitude = FastDegrees(p + 20, 3);
+    double latitude = FastDegrees<2>(p + 9);
+    double longitude = FastDegrees<3>(p + 20);
     if (p[18] == 'S') latitude = -latitude;
     if (p[30] == 'W') longitude = -longitude;
     if (p[5] == 'W') {
       BeginWaypoints();
-      points_->AddPoint(latitude, longitude);
+      Add(latitude, longitude);
       return;
     }
     inWaypoints_ = false;
-    // ",altitude,unit,time,status,name,date*checksum" after the position.
-    const char* begin = p + 31;
-    const char* end = p + line.size();
-    for (const char* star = end; star > begin;) {
-      if (*--star == '*') {
-        end = star;
-        break;
-      }
+    // ",altitude,unit,time,status,name,date*checksum" after the position: in the receiver's own
+    // track logs ",aaaaa,M,hhmmss.ss,A,,ddmmyy" at fixed places, otherwise found by its commas.
+    static constexpr std::array<std::pair<int, char>, 6> kOwnTail = {
+        {{31, ','}, {37, ','}, {39, ','}, {49, ','}, {51, ','}, {52, ','}}};
+    if (line.size() >= 59 && BytesAre(p, kOwnTail) && (line.size() == 59 || p[59] == '*') &&
+        inTrack_ && trackName_.empty() && firstTimeGiven_) {
+      // The common case, a point of the current track after its first time: its time is only
+      // kept, in fixed sizes.
+      Add(latitude, longitude);
+      std::memcpy(lastTime_.data(), p + 40, 9);
+      std::memcpy(lastDate_.data(), p + 53, 6);
+      lastTimeSize_ = 9;
+      lastDateSize_ = 6;
+      return;
     }
-    const std::string_view date = FieldBeforeEnd(begin, end);
-    const std::string_view name = FieldBeforeEnd(begin, end);
-    FieldBeforeEnd(begin, end);  // the fix's status
-    const std::string_view time = FieldBeforeEnd(begin, end);
-    points_->BeginPath(PathKind::kTrack, name);
-    points_->AddPoint(latitude, longitude);
-    if (!time.empty() && !date.empty()) points_->AddReceiverTime(time, date);
+    std::array<std::string_view, 3> fields;  // time, name, date
+    if (!TrackTail(line.substr(31), fields)) {
+      FeedGeneral(line);
+      return;
+    }
+    const auto [time, name, date] = fields;
+    if (!inTrack_ || name != std::string_view(trackName_)) BeginTrack(name);
+    Add(latitude, longitude);
+    if (!time.empty() && !date.empty()) AddTrackTime(time, date);
   }
 
+  // The points go to the sink in batches, which it takes in one call each: a batch is handed on
+  // when full, and before anything else is said of the paths (a new one, a time, the end).
+  void Add(double latitude, double longitude) {
+    batch_[batched_++] = {latitude, longitude};
+    if (batched_ == batch_.size()) HandOn();
+  }
+  void HandOn() {
+    if (batched_ == 0) return;
+    points_->AddPoints({batch_.data(), batched_});
+    batched_ = 0;
+  }
+  void BeginTrack(std::string_view name) {
+    HandOn();
+    trackName_.assign(name);
+    inTrack_ = true;
+    inWaypoints_ = inRoute_ = false;
+    points_->BeginPath(PathKind::kTrack, name);
+  }
+
+  // A track point's time: the sink is told the first that names a real time when it comes, and
+  // the last at the end (Finish), so that the many between cost a copy of their text and no call.
+  void AddTrackTime(std::string_view time, std::string_view date) {
+    if (!firstTimeGiven_) {
+      if (!ReceiverTime(time, date)) return;
+      HandOn();
+      points_->AddReceiverTime(time, date);
+      firstTimeGiven_ = true;
+      return;
+    }
+    if (time.size() > lastTime_.size() || date.size() > lastDate_.size()) return;
+    CopyShort(lastTime_.data(), time);
+    CopyShort(lastDate_.data(), date);
+    lastTimeSize_ = static_cast<std::uint8_t>(time.size());
+    lastDateSize_ = static_cast<std::uint8_t>(date.size());
+  }
+
+ public:
+  void WriteTrailer(const LineWriter&) override {
+    if (points_ == nullptr) return;
+    HandOn();
+    if (lastTimeSize_ > 0) {
+      points_->AddReceiverTime({lastTime_.data(), lastTimeSize_},
+                               {lastDate_.data(), lastDateSize_});
+    }
+  }
+
+ private:
   // Any other line, read field by field: waypoints, track points with their names and times,
   // and in a route file the routes, through the waypoints their sentences name (the waypoint
   // sentences come first), rather than the waypoints themselves.
@@ -233,23 +346,25 @@ class DeviceToTextConversion final : public LineConversion {
           return;
         }
         BeginWaypoints();
-        points_->AddPoint(waypoint.latitude.degrees, waypoint.longitude.degrees);
+        Add(waypoint.latitude.degrees, waypoint.longitude.degrees);
         return;
       }
       case ReceiverSentence::kTrackPoint: {
         const TrackPointRecord& point = record.trackPoint;
-        inWaypoints_ = false;
-        points_->BeginPath(PathKind::kTrack, point.trackName);
-        points_->AddPoint(point.latitude.degrees, point.longitude.degrees);
+        if (!inTrack_ || point.trackName != std::string_view(trackName_)) {
+          BeginTrack(point.trackName);
+        }
+        Add(point.latitude.degrees, point.longitude.degrees);
         if (!point.timeField.empty() && !point.dateField.empty()) {
-          points_->AddReceiverTime(point.timeField, point.dateField);
+          AddTrackTime(point.timeField, point.dateField);
         }
         return;
       }
       case ReceiverSentence::kRoute: {
         const RouteRecord& route = record.route;
         if (!inRoute_ || route.number != routeNumber_) {
-          inWaypoints_ = false;
+          HandOn();
+          inWaypoints_ = inTrack_ = false;
           inRoute_ = true;
           routeNumber_ = route.number;
           points_->BeginPath(PathKind::kRoute, route.name.empty()
@@ -259,7 +374,7 @@ class DeviceToTextConversion final : public LineConversion {
         for (const RouteStop& stop : route.stops) {
           const auto waypoint = routeWaypoints_.find(std::string(stop.name));
           if (waypoint != routeWaypoints_.end()) {
-            points_->AddPoint(waypoint->second.first, waypoint->second.second);
+            Add(waypoint->second.first, waypoint->second.second);
           }
         }
         return;
@@ -272,14 +387,23 @@ class DeviceToTextConversion final : public LineConversion {
 
   void BeginWaypoints() {
     if (inWaypoints_) return;
+    HandOn();
     points_->BeginPath(PathKind::kWaypoints, {});
     inWaypoints_ = true;
-    inRoute_ = false;
+    inRoute_ = inTrack_ = false;
   }
 
   bool routeFile_;
   std::uint64_t pointsNotHeld_ = 0;
   bool inWaypoints_ = false;
+  bool inTrack_ = false;
+  std::string trackName_;
+  bool firstTimeGiven_ = false;
+  std::array<char, 16> lastTime_{};
+  std::array<char, 8> lastDate_{};
+  std::uint8_t lastTimeSize_ = 0, lastDateSize_ = 0;
+  std::array<GeoPoint, 64> batch_;
+  std::size_t batched_ = 0;
   bool inRoute_ = false;
   std::int64_t routeNumber_ = 0;
   ReceiverLineReader reader_;

@@ -318,7 +318,7 @@ void Figures::BeginPath(PathKind kind, std::string_view name) {
 // The work of every point, in one function and mostly without branches: what is rare (a point
 // off the earth, a long segment or a new latitude band, a point for the outline) is done
 // elsewhere.
-void Figures::AddPoint(double latitude, double longitude) {
+inline void Figures::AddOne(double latitude, double longitude) {
   ++pathPoints_;
   if (!(std::abs(latitude) <= 90 && std::abs(longitude) <= 180)) [[unlikely]] {
     if (!(latitude >= -90 && latitude <= 90) || !std::isfinite(longitude)) return;
@@ -356,6 +356,73 @@ void Figures::AddPoint(double latitude, double longitude) {
   if (drawing_ && !(std::abs(latitude - keptLatitude_) <= pathTolerance_ &&
                     std::abs(longitude - keptLongitude_) <= pathLongitudeTolerance_)) [[unlikely]] {
     KeepInOutline(latitude, longitude);
+  }
+}
+
+void Figures::AddPoint(double latitude, double longitude) {
+  AddOne(latitude, longitude);
+}
+
+// A batch: the points of a line that need nothing but the sums (on the earth, a short segment
+// in the current latitude band, within the outline's tolerance of the point it kept last) run in
+// a loop that holds the figures in registers; any other point takes AddOne, and the loop goes on
+// after it. The result is AddOne's for every point.
+void Figures::AddPoints(std::span<const GeoPoint> points) {
+  std::size_t i = 0;
+  while (i < points.size()) {
+    if (placed_ && lines_) {
+      double south = south_, north = north_, west = westOfMeridian_, east = eastOfMeridian_;
+      double latitudeBefore = previousLatitude_, longitudeBefore = previousLongitude_;
+      double length = length_;
+      const double meridian = meridian_, band = scaleLatitude_;
+      const double xScale = metresPerDegreeX_, xSlope = slopeX_;
+      const double yScale = metresPerDegreeY_, ySlope = slopeY_;
+      const bool drawing = drawing_;
+      const double keptLatitude = keptLatitude_, keptLongitude = keptLongitude_;
+      const double latitudeTolerance = pathTolerance_;
+      const double longitudeTolerance = pathLongitudeTolerance_;
+      const std::size_t from = i;
+      for (; i < points.size(); ++i) {
+        const double latitude = points[i].latitude, longitude = points[i].longitude;
+        const double dLatitude = latitude - latitudeBefore;
+        const double dLongitude = longitude - longitudeBefore;
+        const double offset = latitudeBefore + 0.5 * dLatitude - band;
+        // One test of all (a not-a-number fails each comparison, and so the test).
+        const bool common =
+            (std::abs(latitude) <= 90) & (std::abs(longitude) <= 180) &
+            (std::abs(dLatitude) <= kShortLine) & (std::abs(dLongitude) <= kShortLine) &
+            (std::abs(offset) <= kScaleBand) &
+            ((!drawing) | ((std::abs(latitude - keptLatitude) <= latitudeTolerance) &
+                           (std::abs(longitude - keptLongitude) <= longitudeTolerance)));
+        if (!common) break;
+        south = std::min(south, latitude);
+        north = std::max(north, latitude);
+        double eastward = longitude - meridian;
+        if (eastward > 180) {
+          eastward -= 360;
+        } else if (eastward <= -180) {
+          eastward += 360;
+        }
+        west = std::min(west, eastward);
+        east = std::max(east, eastward);
+        const double dx = (xScale + xSlope * offset) * dLongitude;
+        const double dy = (yScale + ySlope * offset) * dLatitude;
+        length += std::sqrt(dx * dx + dy * dy);
+        latitudeBefore = latitude;
+        longitudeBefore = longitude;
+      }
+      south_ = south;
+      north_ = north;
+      westOfMeridian_ = west;
+      eastOfMeridian_ = east;
+      previousLatitude_ = latitudeBefore;
+      previousLongitude_ = longitudeBefore;
+      length_ = length;
+      pathPoints_ += i - from;
+      if (i == points.size()) return;
+    }
+    AddOne(points[i].latitude, points[i].longitude);
+    ++i;
   }
 }
 

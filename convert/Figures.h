@@ -25,12 +25,6 @@
 
 namespace wayferry {
 
-// A position: decimal degrees, north and east positive.
-struct GeoPoint {
-  double latitude = 0;   // -90 to 90
-  double longitude = 0;  // -180 to 180
-};
-
 // The box that holds every placed point, in decimal degrees. west > east means the box crosses
 // the antimeridian: it reaches from west eastward through 180 to east. Longitudes are taken within
 // 180 degrees east or west of the first point's (-180 and 180 being one meridian), so a box that
@@ -105,6 +99,7 @@ class Figures final : public PointSink {
   // nothing to the bounds, length or outline. Longitudes outside -180 to 180 are taken round the
   // circle.
   void AddPoint(double latitude, double longitude) override;
+  void AddPoints(std::span<const GeoPoint> points) override;
   void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override;
   // Times of years 0 to 9999 only; others are not kept.
   void AddTime(const UtcTime& time) override;
@@ -138,6 +133,8 @@ class Figures final : public PointSink {
 
  private:
   static constexpr std::size_t Index(PathKind kind) { return static_cast<std::size_t>(kind); }
+  // AddPoint's work, inline so that AddPoints runs it in one loop.
+  void AddOne(double latitude, double longitude);
   void PlaceFirst(double latitude, double longitude);
   void UpdateTolerance();
   void SetPathTolerance();

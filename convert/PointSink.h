@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace wayferry {
@@ -17,6 +18,12 @@ namespace wayferry {
 // the order its route sentences name them) whose waypoints are drawn as dots too, and the
 // waypoints of a file are dots.
 enum class PathKind { kTrack, kRoute, kWaypoints };
+
+// A position: decimal degrees, north and east positive.
+struct GeoPoint {
+  double latitude = 0;   // -90 to 90
+  double longitude = 0;  // -180 to 180
+};
 
 // A moment in UTC: seconds since 1970-01-01T00:00:00Z and the fraction as written, in
 // nanoseconds (0 to 999999999).
@@ -32,6 +39,11 @@ class PointSink {
   virtual void BeginPath(PathKind kind, std::string_view name) = 0;
   // One point of the current path.
   virtual void AddPoint(double latitude, double longitude) = 0;
+  // Points of the current path, in their order: what AddPoint does for each, in one call, as a
+  // run that reads many points hands them on in small batches.
+  virtual void AddPoints(std::span<const GeoPoint> points) {
+    for (const GeoPoint& point : points) AddPoint(point.latitude, point.longitude);
+  }
   // The time of the point just added, as a receiver's track sentence writes it: "hhmmss" with an
   // optional fraction, and "ddmmyy". Called only when both fields are present; the sink reads
   // only what it keeps (the first and the last time), so a run need not parse every point's.
