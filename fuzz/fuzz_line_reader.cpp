@@ -1,4 +1,4 @@
-// Fuzz target: InTextFile reading arbitrary bytes, by ReadLine and by SkipLine.
+// Fuzz target: InTextFile reading arbitrary bytes, by ReadLine, by SkipLine and by SkipToEnd.
 //
 // The reader takes the bytes from memory (InTextFile::OpenBytes, no system call), or, when bit 7
 // of byte 0 is set, from an in-memory file that it opens by its /proc/self/fd path and reads with
@@ -9,7 +9,8 @@
 // - both loops read the same number of lines;
 // - the lines are exactly those of a plain model of the rules (CR, LF and CR LF each end a line,
 //   the first Ctrl-Z ends the file, a last line without a line end counts), so joined they are
-//   the bytes before the first Ctrl-Z without their line ends.
+//   the bytes before the first Ctrl-Z without their line ends;
+// - SkipToEnd finds a line that starts with "$PMGN" (or "$") exactly when a model line does.
 //
 // Layout of the input: byte 0 holds flags. With flag bit 0 clear, the rest is the file, read
 // through a buffer of 1 + (byte 0 / 2) mod 64 bytes, so that lines span many buffer fills. With
@@ -211,6 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(skipped == read, "SkipLine and ReadLine count different lines");
     in.Close();
+
+    // The first pass of a text-to-receiver run: SkipToEnd finds a line that starts with a
+    // receiver sentence's "$PMGN" exactly when the rules' lines have one (the run refuses such a
+    // file), and with a short start ("$") when any line starts with "$".
+    for (const std::string_view start : {std::string_view("$PMGN"), std::string_view("$")}) {
+      bool expectedFound = false;
+      for (const std::string_view line : expected) expectedFound |= line.starts_with(start);
+      open();
+      Require(in.SkipToEnd(start) == expectedFound,
+              "SkipToEnd finds a line start the rules' lines do not have, or misses one");
+      in.Close();
+    }
   } catch (const wayferry::EInOutError& error) {
     std::fprintf(stderr, "I/O error on the in-memory file: %s\n", error.what());
     std::abort();

@@ -64,11 +64,11 @@ check() {
 
 cliHelp=$("$cli" --help)
 check wayferry-cli "$docs/wayferry-cli.1" "$cliHelp"
-# The conversion kinds: the first word of each line of the kind table.
-kindsOf() { grep -oE '^ *(upt|rte|log|txt)2(txt|upt|rte) ' | tr -d ' ' | sort -u; }
+# The conversion kinds (kinds-test.sh holds them to the table): the first word of each line of
+# the kind list.
+kindsOf() { grep -oE '^ *[a-z]{3}2[a-z]{3} ' | tr -d ' ' | sort -u; }
 helpKinds=$(kindsOf <<<"$cliHelp")
 pageKinds=$(render "$docs/wayferry-cli.1" | kindsOf)
-[ "$(wc -l <<<"$helpKinds")" -eq 5 ] || fail "wayferry-cli --help lists the kinds: $helpKinds"
 [ "$helpKinds" = "$pageKinds" ] || fail "kinds differ: --help: $helpKinds; page: $pageKinds"
 echo "wayferry-cli: kinds:" $pageKinds
 
