@@ -24,8 +24,15 @@ constexpr std::string_view kUsage =
 
 Opens the Wayferry Utility window, drawn as the front of a Magellan eXplorist receiver. Its keys
 convert receiver waypoint (.upt), route (.rte) and track log (.log) files to TurboCD coordinate
-text, and coordinate text to waypoint and route files. The same conversions run from the command
-line with wayferry-cli. See wayferry(1).
+text and coordinate text to waypoint and route files; the GPX key converts receiver files to GPX
+and GPX to the receiver files it holds. Each FILE is converted by its extension (.upt, .rte,
+.log, .gpx) when the window opens. The same conversions run from the command line with
+wayferry-cli, which needs no display.
+
+  -h, --help     this text
+  --version      the program's version
+
+See wayferry(1).
 )";
 
 // Whether the toolkit has somewhere to show the window: a platform named by QT_QPA_PLATFORM or

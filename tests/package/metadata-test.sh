@@ -56,12 +56,17 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(xmllint --xpath 'string(/component/id)' "$metainfo")" = "$id" ] || fail "metainfo id"
 [ "$(xmllint --xpath 'string(/component/launchable)' "$metainfo")" = "$id.desktop" ] ||
   fail "metainfo launchable is not $id.desktop"
+# The types the program opens: the receiver's three, which our MIME package declares, and GPX,
+# which shared-mime-info declares already.
 desktopTypes=$(key MimeType | tr ';' '\n' | sed '/^$/d' | sort)
-mimeTypes=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
+mimeTypes=$( (sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime"; echo application/gpx+xml) |
+  sort)
 metainfoTypes=$(sed -n 's/.*<mediatype>\(.*\)<\/mediatype>.*/\1/p' "$metainfo" | sort)
-[ "$(wc -l <<<"$mimeTypes")" -eq 3 ] || fail "the MIME package declares: $mimeTypes"
-[ "$desktopTypes" = "$mimeTypes" ] || fail "MimeType= ($desktopTypes) is not the MIME package's"
-[ "$metainfoTypes" = "$mimeTypes" ] || fail "metainfo mediatypes are not the MIME package's"
+[ "$(wc -l <<<"$mimeTypes")" -eq 4 ] || fail "the MIME package declares: $mimeTypes"
+[ "$desktopTypes" = "$mimeTypes" ] || fail "MimeType= ($desktopTypes) is not the types opened"
+[ "$metainfoTypes" = "$mimeTypes" ] || fail "metainfo mediatypes are not the types opened"
+grep -q 'type="application/gpx+xml"' /usr/share/mime/packages/freedesktop.org.xml ||
+  fail "shared-mime-info does not declare application/gpx+xml"
 
 # The file types as the desktop sees them: a MIME database of the freedesktop.org types and
 # ours, asked through GIO as file managers ask it.
