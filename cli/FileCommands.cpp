@@ -30,8 +30,8 @@ constexpr std::string_view kInfoHelp =
   bounds are degrees with five decimals, south..north and west..east (west > east across the
   antimeridian). A receiver file gives its positions with their hemispheres; coordinate text gives
   them as written, north and east. A route file counts its routes' points.
-    $ wayferry-cli info day1.log
-    day1.log: 1200 points, 12.4 km, from 2026-05-01T06:12:00Z to 2026-05-01T09:17:30Z, 31.76412..31.80233, 35.19020..35.24111
+    $ wayferry-cli info walk.log
+    walk.log: 45 points, 4.5 km, from 2026-05-01T06:12:00.00Z to 2026-05-01T06:41:20.00Z, 31.77072..31.78358, 35.23450..35.25020
 
   Each file is read as the conversion of its kind reads it, the kind told by its extension in
   any case; a file of the wrong kind is refused as that conversion refuses it. Bytes of FILE that
@@ -47,8 +47,15 @@ constexpr std::string_view kPointsHelp =
   files (*.gpx) as LAT LON in decimal degrees (north and east positive, nine decimals), one a
   line, in the order of the file: waypoints, the points of routes in the order their route
   sentences name them, the points of tracks. The projection commands read such lines:
-    $ wayferry-cli points day1.log | wayferry-cli itm
-    $ wayferry-cli points day1.log | wayferry-cli palgrid --wgs84 --lat-lon
+    $ wayferry-cli points walk.log
+    31.777600000 35.234500000
+    ...
+    $ wayferry-cli points walk.log | wayferry-cli itm
+    222303.587 631657.714
+    ...
+    $ wayferry-cli points walk.log | wayferry-cli palgrid --wgs84 --lat-lon
+    172302.700 1131655.751
+    ...
 
   Each file is read as the conversion of its kind reads it, the kind told by its extension in
   any case.
@@ -109,8 +116,8 @@ int UsageError(std::ostream& err, std::string_view command, std::string_view pro
 // Reads each file for `show`, which is given the file's name and the figures of what it holds,
 // or, with a printer, prints its points as it reads them.
 template <typename Show>
-int ReadFiles(std::span<const std::string_view> args, std::string_view command,
-              std::ostream& err, PointSink* printer, Show show) {
+int ReadFiles(std::span<const std::string_view> args, std::string_view command, std::ostream& err,
+              PointSink* printer, Show show) {
   std::vector<std::string> files;
   bool optionsEnded = false;
   for (const std::string_view arg : args) {
@@ -130,8 +137,9 @@ int ReadFiles(std::span<const std::string_view> args, std::string_view command,
   for (const std::string& file : files) {
     const std::optional<ConversionKind> kind = ReadingKindOf(file);
     if (!kind) {
-      PrintMessage(err, file + ": no kind of file this program reads (.upt, .rte, .log, .gpx, "
-                               ".txt)");
+      PrintMessage(err, file +
+                            ": no kind of file this program reads (.upt, .rte, .log, .gpx, "
+                            ".txt)");
       status = 1;
       continue;
     }
@@ -167,8 +175,7 @@ int RunInfoCommand(std::span<const std::string_view> args, std::ostream& out, st
   return status;
 }
 
-int RunPointsCommand(std::span<const std::string_view> args, std::ostream& out,
-                     std::ostream& err) {
+int RunPointsCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   PointPrinter printer(out);
   const int status = ReadFiles(args, "points", err, &printer,
                                [&printer](const std::string&, const Figures&) { printer.Flush(); });

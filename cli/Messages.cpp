@@ -18,10 +18,18 @@ void PrintFailure(std::ostream& err, std::string_view input, const std::exceptio
 
 std::string FailureLine(std::string_view input, const FailureReport& report) {
   std::string line = "wayferry-cli: ";
-  line += VisibleText(report.file.empty() ? input : std::string_view(report.file));
-  line += ": ";
+  const std::string_view file = report.file.empty() ? input : std::string_view(report.file);
+  // A message that opens with the file's own name ("trip.gpx holds no tracks") names it already:
+  // the whole path given takes the name's place.
+  const std::string_view base = file.substr(
+      file.find_last_of('/') == std::string_view::npos ? 0 : file.find_last_of('/') + 1);
+  const bool named = report.line == 0 && !base.empty() && report.text.size() > base.size() &&
+                     std::string_view(report.text).starts_with(base) &&
+                     report.text[base.size()] == ' ';
+  line += VisibleText(file);
+  if (!named) line += ": ";
   if (report.line != 0) line += "line " + std::to_string(report.line) + ": ";
-  line += report.text;
+  line += named ? std::string_view(report.text).substr(base.size()) : std::string_view(report.text);
   if (!report.explanation.empty()) {
     std::string words = report.explanation;
     if (words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');

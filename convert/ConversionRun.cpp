@@ -65,10 +65,9 @@ EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing
     if (!IsReceiverFormat(row.input) || row.output != refusing.Row().input) return false;
     return !byName || byName->Row().input == row.input;
   });
+  const std::string expected = refusing.Row().input == FileFormat::kGpx ? "GPX" : "coordinate text";
   return EWrongKind(
-      "this is a receiver file ($PMGN sentences), not coordinate text: convert it "
-      "with " +
-          kinds,
+      "this is a receiver file ($PMGN sentences), not " + expected + ": convert it with " + kinds,
       input);
 }
 
@@ -258,8 +257,9 @@ RunResult ConversionRun::RunToGpx(const std::vector<BatchItem>& inputs, OutputLe
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
   for (const FileLineTally& skipped : report.skippedLines) {
     result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
-                            Counted(skipped.lines.count, "line skipped", "lines skipped") + " in " +
-                                skipped.file + " (" + LineNumbers(skipped.lines) +
+                            Counted(skipped.lines.count, "line skipped", "lines skipped") +
+                                (inputs.size() > 1 ? " in " + skipped.file : std::string()) + " (" +
+                                LineNumbers(skipped.lines) +
                                 "): not a well-formed sentence of this kind of file"});
   }
   if (report.badChecksums > 0) {
@@ -288,6 +288,24 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   inputEcho_.Clear();
   outputEcho_.Clear();
   const KindRow& row = kind.Row();
+  // A receiver file given for a GPX is named for what it is, rather than by the XML reader's
+  // first complaint; a pipe is left to the reader, which refuses what is not GPX.
+  InFile.Assign(input);
+  try {
+    InFile.Reset();
+    if (InFile.IsRegularFile()) {
+      while (!InFile.Eof()) {
+        const std::string_view line = InFile.ReadLine();
+        if (IsBlank(line)) continue;
+        if (FindText(kReceiverSentence, line) != 0) throw ReceiverFileRefused(input, kind);
+        break;
+      }
+    }
+    InFile.Close();
+  } catch (...) {
+    InFile.CloseQuietly();
+    throw;
+  }
   const FileFormat target = row.output;
   const bool all = target == FileFormat::kReceiverFiles;
   GpxToReceiverRequest request;
@@ -301,11 +319,10 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
                               : part == ReceiverFileKind::kRoutes  ? FileFormat::kRouteFile
                                                                    : FileFormat::kTrackFile;
     // A kind of one output takes the output given; one of several names each part after it.
-    const std::string path =
-        discarding_ ? std::string(kNowhere)
-                    : !all && output ? *output
-                                     : OutputName(output ? *output : input,
-                                                  ReceiverExtension(format));
+    const std::string path = discarding_ ? std::string(kNowhere)
+                             : !all && output
+                                 ? *output
+                                 : OutputName(output ? *output : input, ReceiverExtension(format));
     if (ledger != nullptr) ledger->Check(path, input);
     if (!row.replacesOutputs) RequireReplaceable(path);
     OutTextFile& file = receiverFiles_[static_cast<std::size_t>(part)];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <sstream>
 #include <string>
@@ -298,6 +299,69 @@ TEST(Cli, NoMessageOfAnyCommandSendsAControlCharacter) {
           << row.path << ": byte " << int{code} << " in " << result.err;
     }
   }
+}
+
+// The GPX kinds from the command line: a receiver file to GPX and back, an existing output kept
+// unless --replace says otherwise (the folder as it was), what the conversion changed said in
+// warnings with the exit status 0, a receiver file refused as no GPX, and one command's
+// receiver files of one name into one GPX.
+TEST(Cli, GpxKinds) {
+  TempDir dir;
+  const std::string waypoint = "$PMGNWPL,3402.77945,N,11750.83783,W,227,M,WPT001,,a*2B\r\n";
+  WriteFile(dir / "trip.upt", waypoint + "not a sentence\r\n");
+  const auto first = RunCli({"convert", "upt2gpx", "trip.upt"}, dir);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "trip.gpx\n");
+  EXPECT_EQ(first.err,
+            "wayferry-cli: trip.upt: warning: 1 line skipped (line 2): not a "
+            "well-formed sentence of this kind of file\n");
+  const auto gpx = ReadFile(dir / "trip.gpx").value_or("");
+  EXPECT_NE(gpx.find("<wpt lat=\"34.046324167\" lon=\"-117.847297167\"><ele>227</ele>"
+                     "<name>WPT001</name><sym>a</sym></wpt>"),
+            std::string::npos)
+      << gpx;
+
+  // Kept, then replaced when asked.
+  WriteFile(dir / "trip.gpx", "mine\n");
+  const auto kept = RunCli({"convert", "upt2gpx", "trip.upt"}, dir);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.err,
+            "wayferry-cli: trip.gpx exists, and this conversion keeps an "
+            "existing file: give --replace to replace it.\n");
+  EXPECT_EQ(ReadFile(dir / "trip.gpx"), "mine\n");
+  EXPECT_EQ(RunCli({"convert", "upt2gpx", "trip.upt", "--replace"}, dir).status, 0);
+  EXPECT_EQ(ReadFile(dir / "trip.gpx"), gpx);
+
+  // Back to the receiver, in its own shape: five decimals, the terminator.
+  const auto back = RunCli({"convert", "gpx2upt", "trip.gpx"}, dir);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, "trip.UPT\n");
+  EXPECT_EQ(ReadFile(dir / "trip.UPT"),
+            "$PMGNWPL,3402.77945,N,11750.83783,W,0227,M,WPT001,,a*1B\r\n$PMGNCMD,END*3D\r\n");
+  const auto none = RunCli({"convert", "gpx2log", "trip.gpx"}, dir);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "wayferry-cli: trip.gpx holds no tracks: 1 waypoint.\n");
+  const auto wrong = RunCli({"convert", "gpx2all", "trip.upt"}, dir);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.err,
+            "wayferry-cli: trip.upt: this is a receiver file ($PMGN sentences), not "
+            "GPX: convert it with upt2gpx: the key GPX.\n");
+
+  // Two receiver files of one name, one GPX.
+  std::filesystem::create_directories(dir.Path() / "a");
+  std::filesystem::create_directories(dir.Path() / "b");
+  std::filesystem::create_directories(dir.Path() / "out");
+  WriteFile(dir / "a/day.log",
+            "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B\r\n");
+  WriteFile(dir / "b/day.log",
+            "$PMGNTRK,3203.460,N,03512.350,E,00101,M,101530.00,A,,151226*6B\r\n");
+  const auto joined = RunCli({"convert", "log2gpx", "a/day.log", "b/day.log", "-o", "out"}, dir);
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, "out/day.gpx\n");
+  const auto both = ReadFile(dir / "out/day.gpx").value_or("");
+  EXPECT_EQ(std::count(both.begin(), both.end(), '\n') > 0, true);
+  EXPECT_NE(both.find("lat=\"32.057600000\""), std::string::npos);
+  EXPECT_NE(both.find("lat=\"32.057666667\""), std::string::npos);
 }
 
 }  // namespace

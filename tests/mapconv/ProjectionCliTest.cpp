@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -261,27 +263,52 @@ TEST(ProjectionCli, HelpDescribesTheCommands) {
   }
 }
 
-// Every worked example of the help ("$ wayferry-cli ..." and the line it prints) holds.
+// Every worked example of the help ("$ wayferry-cli ..." and the line it prints) holds. The
+// examples that read walk.log read the walk fixture; those that pipe one command into another
+// are run as that pipe, and a long output is shown by its first line and "...".
 TEST(ProjectionCli, HelpExamplesPrintWhatTheHelpSays) {
   const CliResult help = RunCli({"--help"});
   std::istringstream lines(help.out);
   std::string line;
   int examples = 0;
+  const wayferry::test::TempDir folder;
+  std::filesystem::copy_file(wayferry::test::DataPath("figures-walk.log"), folder / "walk.log");
   while (std::getline(lines, line)) {
     const std::size_t prompt = line.find("$ wayferry-cli ");
     if (prompt == std::string::npos) continue;
     std::string printed;
     ASSERT_TRUE(std::getline(lines, printed)) << line;
-    std::istringstream words(line.substr(prompt + 15));
-    std::vector<std::string> args;
-    for (std::string word; words >> word;) args.push_back(word);
+    std::string out;
+    int status = 0;
+    std::string_view commands = std::string_view(line).substr(prompt + 2);
+    while (!commands.empty()) {
+      const std::size_t bar = commands.find(" | ");
+      std::istringstream words(std::string(commands.substr(0, bar)));
+      std::vector<std::string> args;
+      for (std::string word; words >> word;) args.push_back(word);
+      ASSERT_EQ(args.front(), "wayferry-cli") << line;
+      args.erase(args.begin());
+      const CliResult result =
+          wayferry::test::RunCli(args, folder, {.standardInput = out, .locale = "C"});
+      status = std::max(status, result.status);
+      out = result.out;
+      commands = bar == std::string_view::npos ? std::string_view() : commands.substr(bar + 3);
+    }
     const std::size_t indent = printed.find_first_not_of(' ');
-    const CliResult result = RunCli(args);
-    EXPECT_EQ(result.status, 0) << line;
-    EXPECT_EQ(result.out, printed.substr(indent) + "\n") << line;
+    EXPECT_EQ(status, 0) << line;
+    std::streampos next = lines.tellg();
+    std::string more;
+    if (std::getline(lines, more) && more.find_first_not_of(' ') != std::string::npos &&
+        more.substr(more.find_first_not_of(' ')) == "...") {
+      EXPECT_EQ(out.substr(0, out.find('\n') + 1), printed.substr(indent) + "\n") << line;
+      EXPECT_GT(out.size(), out.find('\n') + 1) << line;
+    } else {
+      lines.seekg(next);
+      EXPECT_EQ(out, printed.substr(indent) + "\n") << line;
+    }
     ++examples;
   }
-  EXPECT_GE(examples, 9);
+  EXPECT_GE(examples, 13);
 }
 
 // utm --hemisphere | latlon gives back every point, north and south, east and west, in zones
