@@ -27,6 +27,10 @@
 
 #include "TextPrims.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wayferry {
 namespace {
 
@@ -109,21 +113,6 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) {
   std::size_t end = bytes;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
-}
-
-// Copies up to 16 bytes with fixed-size moves (two overlapping ones), which the compiler does
-// without a call.
-void CopySmall(char* to, std::string_view from) {
-  const std::size_t size = from.size();
-  if (size >= 8) {
-    std::memcpy(to, from.data(), 8);
-    std::memcpy(to + size - 8, from.data() + size - 8, 8);
-  } else if (size >= 4) {
-    std::memcpy(to, from.data(), 4);
-    std::memcpy(to + size - 4, from.data() + size - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
-  }
 }
 
 // x, y, z of a point on the unit sphere from a latitude and longitude in radians.
@@ -382,6 +371,53 @@ void Figures::AddPoints(std::span<const GeoPoint> points) {
       const double latitudeTolerance = pathTolerance_;
       const double longitudeTolerance = pathLongitudeTolerance_;
       const std::size_t from = i;
+#if defined(__SSE2__)
+      // The same sums, a point's latitude and longitude side by side in one register: each lane
+      // takes the operations of the scalar loop below, in the same order, so the sums are equal.
+      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+      const __m128d earth = _mm_set_pd(180, 90);
+      const __m128d shortLine = _mm_set1_pd(kShortLine);
+      const __m128d kept = _mm_set_pd(keptLongitude, keptLatitude);
+      const __m128d tolerance = _mm_set_pd(longitudeTolerance, latitudeTolerance);
+      const __m128d anyWhere = drawing ? _mm_setzero_pd() : _mm_castsi128_pd(_mm_set1_epi32(-1));
+      const __m128d scale = _mm_set_pd(xScale, yScale), slope = _mm_set_pd(xSlope, ySlope);
+      __m128d before = _mm_set_pd(longitudeBefore, latitudeBefore);
+      __m128d low = _mm_set_pd(west, south), high = _mm_set_pd(east, north);
+      for (; i < points.size(); ++i) {
+        const __m128d point = _mm_loadu_pd(&points[i].latitude);
+        const __m128d d = _mm_sub_pd(point, before);
+        const double offset = _mm_cvtsd_f64(before) + 0.5 * _mm_cvtsd_f64(d) - band;
+        const __m128d onEarth = _mm_cmple_pd(_mm_and_pd(point, magnitude), earth);
+        const __m128d brief = _mm_cmple_pd(_mm_and_pd(d, magnitude), shortLine);
+        const __m128d near = _mm_or_pd(
+            _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(point, kept), magnitude), tolerance), anyWhere);
+        if ((_mm_movemask_pd(_mm_and_pd(_mm_and_pd(onEarth, brief), near)) != 3) |
+            !(std::abs(offset) <= kScaleBand)) {
+          break;
+        }
+        double eastward = _mm_cvtsd_f64(_mm_unpackhi_pd(point, point)) - meridian;
+        if (eastward > 180) {
+          eastward -= 360;
+        } else if (eastward <= -180) {
+          eastward += 360;
+        }
+        const __m128d placed = _mm_unpacklo_pd(point, _mm_set_sd(eastward));
+        low = _mm_min_pd(placed, low);
+        high = _mm_max_pd(placed, high);
+        const __m128d metres =
+            _mm_mul_pd(_mm_add_pd(scale, _mm_mul_pd(slope, _mm_set1_pd(offset))), d);
+        const __m128d squares = _mm_mul_pd(metres, metres);
+        length +=
+            std::sqrt(_mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares)) + _mm_cvtsd_f64(squares));
+        before = point;
+      }
+      latitudeBefore = _mm_cvtsd_f64(before);
+      longitudeBefore = _mm_cvtsd_f64(_mm_unpackhi_pd(before, before));
+      south = _mm_cvtsd_f64(low);
+      west = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+      north = _mm_cvtsd_f64(high);
+      east = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+#else
       for (; i < points.size(); ++i) {
         const double latitude = points[i].latitude, longitude = points[i].longitude;
         const double dLatitude = latitude - latitudeBefore;
@@ -411,6 +447,7 @@ void Figures::AddPoints(std::span<const GeoPoint> points) {
         latitudeBefore = latitude;
         longitudeBefore = longitude;
       }
+#endif
       south_ = south;
       north_ = north;
       westOfMeridian_ = west;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -97,5 +98,20 @@ std::string_view TrimRightText(std::string_view text);
 // value outside the 32-bit signed range raises EConvertError with the message
 // "'TEXT' is not a valid integer value".
 std::int32_t IntValue(std::string_view text);
+
+// Copies a text of at most 16 bytes with fixed-size moves (two overlapping ones), which the
+// compiler does without a call.
+inline void CopySmall(char* to, std::string_view from) {
+  const std::size_t size = from.size();
+  if (size >= 8) {
+    std::memcpy(to, from.data(), 8);
+    std::memcpy(to + size - 8, from.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from.data(), 4);
+    std::memcpy(to + size - 4, from.data() + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  }
+}
 
 }  // namespace wayferry

@@ -532,8 +532,11 @@ TEST(FiguresBatches, GiveWhatPointsOneByOneGive) {
   std::vector<GeoPoint> walk;
   double latitude = 31.7, longitude = 35.2;
   for (int i = 0; i < 200000; ++i) {
-    latitude += std::uniform_real_distribution<double>(-2e-4, 2.1e-4)(random);
-    longitude += std::uniform_real_distribution<double>(-2e-4, 3e-4)(random);
+    // East for the most part, and north for a stretch, so that the outline's tolerance is
+    // left across latitude as well as longitude.
+    const bool north = i >= 100000 && i < 150000;
+    latitude += std::uniform_real_distribution<double>(-2e-4, north ? 3e-4 : 2.1e-4)(random);
+    longitude += std::uniform_real_distribution<double>(-2e-4, north ? 2e-4 : 3e-4)(random);
     walk.push_back({latitude, longitude});
     if (i % 50000 == 17) walk.push_back({95, 10});               // off the earth
     if (i % 60000 == 23) walk.push_back({latitude + 3, 179.9});  // a long jump

@@ -11,6 +11,7 @@
 #include "CliRunner.h"
 #include "ConversionRun.h"
 #include "Figures.h"
+#include "PathRecorder.h"
 #include "TestSupport.h"
 
 namespace wayferry {
@@ -18,34 +19,14 @@ namespace {
 
 using test::CliResult;
 using test::DataPath;
+using test::PathRecorder;
 using test::ReadFile;
 using test::RunCli;
 using test::TempDir;
 
-// Records the paths and points a run reads.
-class RecordingSink final : public PointSink {
- public:
-  struct Path {
-    PathKind kind;
-    std::string name;
-    std::vector<GeoPoint> points;
-  };
-  std::vector<Path> paths;
-  void BeginPath(PathKind kind, std::string_view name) override {
-    if (!paths.empty() && paths.back().kind == kind && paths.back().name == name) return;
-    paths.push_back({kind, std::string(name), {}});
-  }
-  void AddPoint(double latitude, double longitude) override {
-    if (paths.empty()) paths.push_back({PathKind::kTrack, {}, {}});
-    paths.back().points.push_back({latitude, longitude});
-  }
-  void AddReceiverTime(std::string_view, std::string_view) override {}
-  void AddTime(const UtcTime&) override {}
-};
-
 struct Reading {
   Figures figures;
-  RecordingSink points;
+  PathRecorder points;
 };
 
 // Both sinks at once.
@@ -82,16 +63,15 @@ void Read(ConversionKind kind, const std::string& file, Reading& reading) {
   run.Read(kind, DataPath(file), both);
 }
 
-double GeodesicLength(const RecordingSink& sink) {
+double GeodesicLength(const PathRecorder& sink) {
   double length = 0;
   for (const auto& path : sink.paths) {
     if (path.kind == PathKind::kWaypoints) continue;
     for (std::size_t i = 1; i < path.points.size(); ++i) {
       double metres = 0;
-      GeographicLib::Geodesic::WGS84().Inverse(path.points[i - 1].latitude,
-                                               path.points[i - 1].longitude,
-                                               path.points[i].latitude,
-                                               path.points[i].longitude, metres);
+      GeographicLib::Geodesic::WGS84().Inverse(
+          path.points[i - 1].latitude, path.points[i - 1].longitude, path.points[i].latitude,
+          path.points[i].longitude, metres);
       length += metres;
     }
   }
@@ -110,12 +90,30 @@ TEST(FileFigures, GoldenFilesAgainstGeodesics) {
     GeoBounds bounds;
   };
   const Row rows[] = {
-      {ConversionKind::kTracksToText, "figures-walk.log", 45, "2026-05-01T06:12:00.00Z",
-       "2026-05-01T06:41:20.00Z", {31.77072, 31.78358, 35.23450, 35.25020}},
-      {ConversionKind::kTracksToText, "shapes.log", 6, "1998-08-11T18:34:56.12Z",
-       "2026-12-15T12:00:00Z", {-0.20583, 49.24958, -123.08567, 36.21100}},
-      {ConversionKind::kWaypointsToText, "shapes.upt", 9, "", "", {-33.88539, 49.24945, 151.21132, 36.0}},
-      {ConversionKind::kRoutesToText, "shapes.rte", 3, "", "", {34.04632, 34.05834, -117.85833, -117.84730}},
+      {ConversionKind::kTracksToText,
+       "figures-walk.log",
+       45,
+       "2026-05-01T06:12:00.00Z",
+       "2026-05-01T06:41:20.00Z",
+       {31.77072, 31.78358, 35.23450, 35.25020}},
+      {ConversionKind::kTracksToText,
+       "shapes.log",
+       6,
+       "1998-08-11T18:34:56.12Z",
+       "2026-12-15T12:00:00Z",
+       {-0.20583, 49.24958, -123.08567, 36.21100}},
+      {ConversionKind::kWaypointsToText,
+       "shapes.upt",
+       9,
+       "",
+       "",
+       {-33.88539, 49.24945, 151.21132, 36.0}},
+      {ConversionKind::kRoutesToText,
+       "shapes.rte",
+       3,
+       "",
+       "",
+       {34.04632, 34.05834, -117.85833, -117.84730}},
       {ConversionKind::kGpxToAll, "gpx-hike.gpx", 0, "", "", {}},
   };
   for (const auto& row : rows) {

@@ -1,0 +1,109 @@
+// The points of receiver lines read from their fixed places (the track logs' common case) agree
+// with the same lines read field by field, and with their text: every digit at every place,
+// both hemispheres, waypoints and track points, the receiver's own tails and others, names and
+// times.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PathRecorder.h"
+#include "ReceiverPoints.h"
+#include "ReceiverRecords.h"
+
+namespace wayferry {
+namespace {
+
+using test::PathRecorder;
+
+std::string Sentence(const std::string& body) {
+  char checksum[4];
+  std::snprintf(checksum, sizeof checksum, "*%02X", XorOfBytes(body.substr(1)));
+  return body + checksum;
+}
+
+TEST(ReceiverPoints, FixedPlacesGiveWhatFieldsGive) {
+  std::mt19937 random(20261216);
+  const auto number = [&random](int below) {
+    return std::uniform_int_distribution<int>(0, below - 1)(random);
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    char position[96];
+    std::snprintf(position, sizeof position, "%02d%02d.%03d,%c,%03d%02d.%03d,%c", number(90),
+                  number(60), number(1000), "NS"[number(2)], number(180), number(60), number(1000),
+                  "EW"[number(2)]);
+    std::string body;
+    switch (number(8)) {
+      case 0:
+        body = "$PMGNWPL," + std::string(position) + ",0000,M,K0000,,a";
+        break;
+      case 1:  // a named track and a time of other software's shape
+        body = "$PMGNTRK," + std::string(position) + ",00100,M,101520,A,DAY" +
+               std::to_string(i / 5000) + ",151226";
+        break;
+      case 2:  // no time
+        body = "$PMGNTRK," + std::string(position) + ",00100,M,,A,,";
+        break;
+      default: {  // the receiver's own track point
+        char tail[96];
+        std::snprintf(tail, sizeof tail, ",%05d,M,%02d%02d%02d.%02d,A,,%02d%02d26", number(9999),
+                      number(24), number(60), number(60), number(100), 1 + number(28),
+                      1 + number(12));
+        body = "$PMGNTRK," + std::string(position) + tail;
+      }
+    }
+    lines.push_back(number(50) == 0 ? body : Sentence(body));  // some without a checksum
+  }
+
+  PathRecorder fixed, fields;
+  ReceiverPointReader fast(fixed, false), general(fields, false);
+  for (const std::string& line : lines) {
+    fast.Read(line, true);
+    general.Read(line, false);
+  }
+  fast.Finish();
+  general.Finish();
+
+  // The same paths, points and times; the fields are read to the nanodegree, the fixed places
+  // exactly.
+  EXPECT_EQ(fixed.times, fields.times);
+  ASSERT_EQ(fixed.paths.size(), fields.paths.size());
+  EXPECT_GT(fixed.paths.size(), 1000u);
+  std::vector<GeoPoint> points;
+  for (std::size_t i = 0; i < fixed.paths.size(); ++i) {
+    const auto& one = fixed.paths[i];
+    const auto& other = fields.paths[i];
+    ASSERT_EQ(one.kind, other.kind) << i;
+    ASSERT_EQ(one.name, other.name) << i;
+    ASSERT_EQ(one.points.size(), other.points.size()) << i;
+    for (std::size_t j = 0; j < one.points.size(); ++j) {
+      EXPECT_NEAR(one.points[j].latitude, other.points[j].latitude, 5e-10);
+      EXPECT_NEAR(one.points[j].longitude, other.points[j].longitude, 5e-10);
+    }
+    points.insert(points.end(), one.points.begin(), one.points.end());
+  }
+
+  // Each point is what its line's text says.
+  ASSERT_EQ(points.size(), lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int degrees[2], minutes[2], thousandths[2];
+    char hemispheres[2];
+    ASSERT_EQ(std::sscanf(lines[i].c_str() + 9, "%2d%2d.%3d,%c,%3d%2d.%3d,%c", &degrees[0],
+                          &minutes[0], &thousandths[0], &hemispheres[0], &degrees[1], &minutes[1],
+                          &thousandths[1], &hemispheres[1]),
+              8);
+    double expected[2];
+    for (int k = 0; k < 2; ++k) {
+      expected[k] = (degrees[k] + (minutes[k] + thousandths[k] / 1000.0) / 60) *
+                    (hemispheres[k] == "SW"[k] ? -1 : 1);
+    }
+    EXPECT_NEAR(points[i].latitude, expected[0], 1e-12) << lines[i];
+    EXPECT_NEAR(points[i].longitude, expected[1], 1e-12) << lines[i];
+  }
+}
+
+}  // namespace
+}  // namespace wayferry
