@@ -470,8 +470,11 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
   RunResult result = run.Run(group, ledger);
   QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
   if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
-    lines << ElidedMiddle(
-        QString::fromLatin1(figuresLine.data(), static_cast<qsizetype>(figuresLine.size())),
+    // Its parts are figures: one too wide for the panel goes on to a line of its own rather than
+    // lose digits to an ellipsis.
+    lines << Packed(
+        QString::fromLatin1(figuresLine.data(), static_cast<qsizetype>(figuresLine.size()))
+            .split(QStringLiteral(", ")),
         ListBox3->fontMetrics(), PanelTextWidth());
   }
   AddLines(lines);

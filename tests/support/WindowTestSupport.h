@@ -24,6 +24,8 @@ namespace wayferry::test {
 
 // The window of a test, shown; what its replaced parts were asked is noted in the members. A test
 // class derives from it and calls Start from init() and Stop from cleanup().
+// The question whether to replace an existing output is answered by replace_ (no, unless a test
+// says yes), and the files it was asked about are noted in replaceAsked_.
 class WindowFixture {
  protected:
   void Start() {
@@ -58,8 +60,14 @@ class WindowFixture {
       started_.append({program, arguments});
       browserFailed_ = std::move(failed);
     };
+    form_->AskReplace = [this](const QString& path) {
+      replaceAsked_ << path;
+      return replace_;
+    };
     answer_.reset();
     dialogs_.clear();
+    replace_ = false;
+    replaceAsked_.clear();
     Drag = DragState{};
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -70,6 +78,8 @@ class WindowFixture {
   std::unique_ptr<TForm1> form_;
   std::optional<std::string> answer_;  // what the file dialog answers; nothing for a cancel
   QList<DialogRequest> dialogs_;       // what it was asked to show
+  bool replace_ = false;               // the answer to whether an existing output may be replaced
+  QStringList replaceAsked_;           // the outputs that question was asked of
   FixedClock clock_{'K', "12/15/26"};
   QStringList errors_;         // error box texts
   QStringList errorCaptions_;  // and their captions
@@ -163,7 +173,11 @@ inline std::string SampleOf(const QString& fileName) {
     return "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r\n";
   }
   if (extension == QLatin1String("txt")) return "320327.360000 351220.700000\r\n";
-  return "<gpx/>\n";
+  if (extension == QLatin1String("gpx")) {
+    return "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+           "<wpt lat=\"32.0576\" lon=\"35.20575\"><name>A0000</name></wpt></gpx>\n";
+  }
+  return "<kml/>\n";
 }
 
 // What the error box says of a run of the kind on the input, as the conversion itself gives it;

@@ -64,7 +64,8 @@ void ConversionTest::conversions_data() {
   QTest::addColumn<QString>("outputName");
   QTest::addColumn<QStringList>("caption");
   QTest::addColumn<QStringList>("written");  // the output file's lines
-  QTest::addColumn<QStringList>("report");   // the status panel's lines after the completion
+  QTest::addColumn<QStringList>("report");   // the status panel's lines after the completion,
+                                             // ending with the figures line of what was read
 
   const QString waypoint = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B";
   QTest::newRow("Image2 waypoints to text")
@@ -72,21 +73,24 @@ void ConversionTest::conversions_data() {
       << "trip.upt" << waypoint + "\r\n$PMGNCMD,END*3D\r\n"
       << "Waypoint files (*.upt)"
       << "trip.TXT" << QStringList{"Explorist Way Points", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"320327.360000 351220.700000"}
+      << QStringList{"trip.TXT", "1 point", "1 waypoint"};
   QTest::newRow("Image4 route to text")
       << "Image4"
       << "trip.rte"
       << waypoint + "\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n$PMGNCMD,END*3D\r\n"
       << "Route files (*.rte)"
       << "trip.TXT" << QStringList{"Explorist Route", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"320327.360000 351220.700000"}
+      << QStringList{"trip.TXT", "1 point", "1 route, 0 m"};
   QTest::newRow("Image8 track to text")
       << "Image8"
       << "trip.log"
       << "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r"
       << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"}
-      << QStringList{"32041.500000 35130.000000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"32041.500000 35130.000000"}
+      << QStringList{"trip.TXT", "1 point", "0 m, 0 min"};
   QTest::newRow("Image3 text to waypoints")
       << "Image3"
       << "trip.txt"
@@ -94,7 +98,7 @@ void ConversionTest::conversions_data() {
       << "Text files (*.txt)"
       << "trip.UPT" << QStringList{"Turbo CD to", "Explorist Way Points"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.UPT", "1 waypoint"};
+      << QStringList{"trip.UPT", "1 waypoint", "1 waypoint"};
   QTest::newRow("Image5 text to route")
       << "Image5"
       << "trip.txt"
@@ -103,12 +107,13 @@ void ConversionTest::conversions_data() {
       << "trip.RTE" << QStringList{"Turbo CD", "to Explorist Route"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                      "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.RTE", "1 waypoint", "1 route line"};
+      << QStringList{"trip.RTE", "1 waypoint", "1 route line", "1 route, 0 m"};
 }
 
 // Pointing at a key shows its caption; the click runs its conversion with the kind's filter,
 // writes the output beside the input, echoes the lines read and written and appends the
-// completion line below the caption, then the output's name and what it holds.
+// completion line below the caption, then the output's name, what it holds and the figures of
+// what was read.
 void ConversionTest::conversions() {
   QFETCH(QString, area);
   QFETCH(QString, inputName);
@@ -223,7 +228,7 @@ void ConversionTest::longOutputNameFitsThePanel() {
                      QString::fromStdString(dir / (stem + ".log").toStdString()));
   QVERIFY(test::Exists(dir / (stem + ".TXT").toStdString()));
   const QStringList lines = Lines(form_->ListBox3);
-  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines.size(), 4);  // the completion, the name, the count, the figures
   const QString name = lines[1];
   QVERIFY2(name.startsWith("a-very") && name.endsWith("2005.TXT") && name.contains("..."),
            qPrintable(name));
@@ -549,7 +554,9 @@ void ConversionTest::wrongKindReachesTheErrorBox() {
 }
 
 // A receiver file of the western hemisphere converts, as the format has it, into points that the
-// text holds as eastern ones: the panel says how many, in lines that fit it.
+// text holds as eastern ones: the panel says how many, in lines that fit it. The figures of points
+// half the earth apart are too wide for one line: they take two, every digit shown (an ellipsis
+// in the middle made "17035 km" read "35 km").
 void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   TempDir dir;
   WriteFile(dir / "west.upt",
@@ -563,7 +570,8 @@ void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "west.TXT",
-                        "3 points", "2 points held as", "north/east below 100\u00b0"}));
+                        "3 points", "2 points held as", "north/east below 100\u00b0", "3 waypoints",
+                        "17035 \u00d7 7317 km"}));
   QCOMPARE(ShownLines(form_->ListBox3), Lines(form_->ListBox3));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QVERIFY(form_->ShownResult() != nullptr);
@@ -594,6 +602,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"Text files", "*.TXT", "Text files (*.TXT)"},
            {"GPS files", "*.GPX;*.LOC", "GPS files (*.GPX *.LOC)"},
            {"GPS files (*.gpx *.loc)", "*.GPX;*.LOC", "GPS files (*.gpx *.loc)"},
+           {"Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX",
+            "Explorist and GPX files (*.upt *.rte *.log *.gpx)"},
        }) {
     QCOMPARE(QtNameFilter(c.description, c.pattern), QString::fromLatin1(c.filter));
   }
@@ -608,6 +618,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"trip.loc", "*.GPX;*.LOC", true},
            {"trip.GPX", "*.gpx *.loc", true},
            {"trip.gpx.txt", "*.GPX;*.LOC", false},
+           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GPX", true},
+           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GPX", false},
        }) {
     QVERIFY2(FitsPattern(c.name, c.pattern) == c.fits, c.name);
   }

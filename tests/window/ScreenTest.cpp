@@ -128,7 +128,7 @@ void ScreenTest::windowTakesTheReceiversShape() {
   }
   for (const QWidget* area :
        {form_->Image2, form_->Image3, form_->Image4, form_->Image5, form_->Image6, form_->Image7,
-        form_->Image8, form_->Image9, form_->Image10}) {
+        form_->Image8, form_->Image9, form_->Image10, form_->Image11}) {
     QVERIFY2(shape.contains(CentreOf(area)), qPrintable(area->objectName()));
   }
   QVERIFY(shape.contains(form_->ListBox3->geometry()));
@@ -142,7 +142,8 @@ void ScreenTest::windowTakesTheReceiversShape() {
 
 void ScreenTest::keyLooksPressedWhileHeld_data() {
   QTest::addColumn<QString>("key");
-  for (const char* key : {"Image2", "Image3", "Image4", "Image5", "Image8", "Image9", "Image6"}) {
+  for (const char* key :
+       {"Image2", "Image3", "Image4", "Image5", "Image8", "Image11", "Image9", "Image6"}) {
     QTest::newRow(key) << QString::fromLatin1(key);
   }
 }
@@ -231,8 +232,12 @@ void ScreenTest::namesInTheirOwnScript() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   const QString name = stem + ".TXT";
   QVERIFY(test::Exists(dir / name.toStdString()));
-  const QStringList panel{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", name,
-                          "1 point"};
+  const QStringList panel{"Explorist Way Points",
+                          "to Turbo CD",
+                          "Convertion Completed.",
+                          name,
+                          "1 point",
+                          "1 waypoint"};
   QCOMPARE(Lines(form_->ListBox3), panel);
   QCOMPARE(ShownLines(form_->ListBox3), panel);
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
@@ -244,9 +249,10 @@ void ScreenTest::namesInTheirOwnScript() {
                        [&panelFont](const QString& family) { return family != panelFont; }),
            fallback);
   // Drawn: the name's line has about as many yellow pixels as a line of Latin letters as wide.
+  const int latinLine = static_cast<int>(form_->ListBox3->Count());
   form_->ListBox3->Add(std::string(name.size(), 'x'));
   const int drawn = YellowPixelsOfLine(form_->ListBox3, 3);
-  const int latin = YellowPixelsOfLine(form_->ListBox3, 5);
+  const int latin = YellowPixelsOfLine(form_->ListBox3, latinLine);
   QVERIFY2(drawn > latin / 3, qPrintable(QStringLiteral("%1 against %2").arg(drawn).arg(latin)));
 }
 
@@ -270,9 +276,12 @@ void ScreenTest::resultStaysUntilReplaced_data() {
   QTest::newRow("a real drag of the window") << "window drag" << false << QStringList{};
   QTest::newRow("a failure") << "failure" << false
                              << QStringList{"Explorist track", "to TurboCD Waypoints"};
-  QTest::newRow("a new run") << "new run" << false
-                             << QStringList{"Explorist track", "to TurboCD Waypoints",
-                                            "Convertion Completed.", "walk.TXT", "1 point"};
+  QTest::newRow("a new run") << "new run" << false << QStringList{"Explorist track",
+                                                                  "to TurboCD Waypoints",
+                                                                  "Convertion Completed.",
+                                                                  "walk.TXT",
+                                                                  "1 point",
+                                                                  "0 m, 0 min"};
 }
 
 // After a run the panel's report (its lines, and what they stand for: ShownResult) stays through
@@ -289,8 +298,9 @@ void ScreenTest::resultStaysUntilReplaced() {
   answer_ = dir / "day.log";
   PointAt(form_->Image8, QPoint(5, 5));
   QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
-  const QStringList report{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                           "day.TXT", "1 point"};
+  const QStringList report{
+      "Explorist track", "to TurboCD Waypoints", "Convertion Completed.", "day.TXT", "1 point",
+      "0 m, 0 min"};
   QCOMPARE(Lines(form_->ListBox3), report);
   QVERIFY(form_->ShownResult() != nullptr);
   const QImage shown = form_->ListBox3->grab().toImage();
