@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -190,6 +191,53 @@ inline QString FailureOfRun(ConversionKind kind, const std::string& input) {
     return QString::fromStdString(FailureText(std::current_exception()));
   }
   return {};
+}
+
+// A fixture copied into a folder under another name, as a user's file of that name.
+inline std::string CopyOfFixture(const TempDir& dir, const std::string& fixture,
+                                 const std::string& name) {
+  const std::string path = dir / name;
+  WriteFile(path, ReadFile(DataPath(fixture)).value());
+  return path;
+}
+
+// How many elements of each local name an XML file holds (namespaces aside); empty when the file
+// cannot be read or is not well-formed.
+inline QMap<QString, int> ElementCounts(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QXmlStreamReader xml(&file);
+  QMap<QString, int> counts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement) ++counts[xml.name().toString()];
+  }
+  if (xml.hasError()) return {};
+  return counts;
+}
+
+// The sentences of a receiver file, counted by name ("PMGNWPL"); a line that does not end in
+// CR LF or whose checksum is not the exclusive or of the bytes between "$" and "*" is counted as
+// "bad".
+inline QMap<QString, int> SentenceCounts(const std::string& content) {
+  QMap<QString, int> counts;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find("\r\n", start);
+    const std::string line = content.substr(start, end - start);
+    start = end == std::string::npos ? content.size() : end + 2;
+    const std::size_t star = line.rfind('*');
+    bool good = end != std::string::npos && line.starts_with('$') && star != std::string::npos &&
+                star + 3 == line.size();
+    if (good) {
+      unsigned sum = 0;
+      for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+      bool hex = false;
+      good = QString::fromStdString(line.substr(star + 1)).toUInt(&hex, 16) == sum && hex;
+    }
+    ++counts[good ? QString::fromStdString(line.substr(1, line.find(',') - 1))
+                  : QStringLiteral("bad")];
+  }
+  return counts;
 }
 
 // The names in a folder, sorted.

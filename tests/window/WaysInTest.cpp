@@ -1,6 +1,7 @@
 // The ways in besides a key's click: files dropped on a key, on the screen or on the body, files
 // named on the command line, each a batch whose outputs never replace each other and whose files
-// of the wrong kind reach the error box; and the keyboard's shortcuts.
+// of the wrong kind reach the error box; a GPX by every way in, and receiver files of one name
+// dropped on the GPX key together; and the keyboard's shortcuts.
 #include <QDir>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ class WaysInTest : public QObject, protected test::WindowFixture {
   void batchNeverReplacesItsOwnOutputs_data();
   void batchNeverReplacesItsOwnOutputs();
   void wrongKindInABatchIsShownAndTheOthersGoOn();
+  void gpxBecomesTheReceiverFilesItHolds_data();
+  void gpxBecomesTheReceiverFilesItHolds();
+  void receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx();
   void conversionShortcuts_data();
   void conversionShortcuts();
   void exitShortcuts_data();
@@ -364,6 +368,83 @@ void WaysInTest::wrongKindInABatchIsShownAndTheOthersGoOn() {
   QCOMPARE(errors_, QStringList{expected});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "text.upt")});
   QCOMPARE(FolderContents(dir), after);
+}
+
+void WaysInTest::gpxBecomesTheReceiverFilesItHolds_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("dropped on the body") << "body";
+  QTest::newRow("dropped on the screen") << "ListBox3";
+  QTest::newRow("dropped on the GPX key") << "Image11";
+  QTest::newRow("named on the command line") << "arguments";
+}
+
+// A GPX dropped on the body, the screen or the GPX key, or named on the command line, does what
+// the GPX key does with it: it becomes the receiver files of what it holds (waypoints .UPT,
+// routes .RTE, tracks .LOG), in the receiver's own sentences with true checksums, without a
+// dialog; the panel names them and counts what they hold.
+void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
+  QFETCH(QString, way);
+  TempDir dir;
+  const QString input = QString::fromStdString(CopyOfFixture(dir, "jerusalem.gpx", "day.gpx"));
+  if (way == "arguments") {
+    form_->OpenFiles({input});
+  } else {
+    const QPoint at = way == "body" ? QPoint(15, 200) : CentreOf(form_->findChild<QWidget*>(way));
+    QCOMPARE(DragFiles(form_.get(), {QUrl::fromLocalFile(input)}, at, true), Qt::CopyAction);
+  }
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
+  QCOMPARE(Lines(form_->ListBox3),
+           (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
+                        "day.UPT, day.RTE, day.LOG", "9 waypoints, 1 route", "138 track points",
+                        "1 segment joined", "1 route, 2.7 km"}));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
+  QVERIFY(dialogs_.isEmpty());
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+
+  const std::string waypoints = ReadFile(dir / "day.UPT").value();
+  QCOMPARE(SentenceCounts(waypoints), (QMap<QString, int>{{"PMGNWPL", 9}, {"PMGNCMD", 1}}));
+  QVERIFY(
+      waypoints.starts_with("$PMGNWPL,3146.60080,N,03513.65780,E,0773,M,Jaffa Gate,West wall,a*"));
+  const std::string routes = ReadFile(dir / "day.RTE").value();
+  QCOMPARE(SentenceCounts(routes),
+           (QMap<QString, int>{{"PMGNWPL", 7}, {"PMGNRTE", 4}, {"PMGNCMD", 1}}));
+  QVERIFY(routes.find(",c,1,Walls walk,Jaffa Gate,") != std::string::npos);
+  const std::string track = ReadFile(dir / "day.LOG").value();
+  QCOMPARE(SentenceCounts(track), (QMap<QString, int>{{"PMGNTRK", 138}, {"PMGNCMD", 1}}));
+  QVERIFY(track.starts_with("$PMGNTRK,3147.118,N,03512.721,E,"));
+  QVERIFY(track.find(",064210.00,A,Market to the Mount of Olives,120424*") != std::string::npos);
+}
+
+// Check fix for a day's waypoints, route and track dropped on the GPX key becoming three GPX
+// files, each replacing the last. Receiver files of one name dropped on the GPX key together go
+// into one GPX that holds all of them: its waypoints, its route and its track.
+void WaysInTest::receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx() {
+  TempDir dir;
+  QStringList inputs;
+  for (const char* extension : {"upt", "rte", "log"}) {
+    CopyOfFixture(dir, std::string("jerusalem.") + extension, std::string("trip.") + extension);
+    inputs << QStringLiteral("trip.%1").arg(QLatin1String(extension));
+  }
+  QCOMPARE(DragFiles(form_.get(), FileUrls(dir, inputs), CentreOf(form_->Image11), true),
+           Qt::CopyAction);
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("3 files converted"));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(replaceAsked_.isEmpty());
+  QCOMPARE(FilesIn(dir), (QStringList{"trip.gpx", "trip.log", "trip.rte", "trip.upt"}));
+  QCOMPARE(Lines(form_->ListBox3),
+           (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.", "trip.gpx",
+                        "9 waypoints, 1 route, 1 track", "138 track points", "1 route, 2.7 km",
+                        "3 files converted"}));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  const QMap<QString, int> gpx = ElementCounts(dir / "trip.gpx");
+  for (const auto& [element, count] : std::initializer_list<std::pair<const char*, int>>{
+           {"gpx", 1}, {"wpt", 9}, {"rte", 1}, {"rtept", 7}, {"trk", 1}, {"trkpt", 138}}) {
+    QVERIFY2(gpx.value(element) == count,
+             qPrintable(QStringLiteral("%1: %2").arg(element).arg(gpx.value(element))));
+  }
+  QVERIFY(form_->ShownResult() != nullptr);
+  QCOMPARE(form_->ShownResult()->outputs, std::vector<std::string>{dir / "trip.gpx"});
 }
 
 void WaysInTest::conversionShortcuts_data() {
