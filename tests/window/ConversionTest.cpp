@@ -46,6 +46,7 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void gpxKeyConvertsBothWays_data();
   void gpxKeyConvertsBothWays();
   void gpxKeysDialogOffersItsFourKinds();
+  void gpxKeyRefusesFilesItDoesNotConvert();
   void existingOutputIsKeptUnlessTheUserAgrees_data();
   void existingOutputIsKeptUnlessTheUserAgrees();
 };
@@ -753,6 +754,31 @@ void ConversionTest::gpxKeysDialogOffersItsFourKinds() {
   QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gpx)"});
   QCOMPARE(offered, (QStringList{"B.RTE", "a.upt", "c.Log", "d.gpx"}));
   QVERIFY(errors_.isEmpty());
+}
+
+// The GPX key refuses, before anything is written, coordinate text named as a receiver file (with
+// the conversion's own message) and a name of none of its kinds typed into its dialog.
+void ConversionTest::gpxKeyRefusesFilesItDoesNotConvert() {
+  TempDir dir;
+  const std::string misnamed = dir / "trip.upt";
+  WriteFile(misnamed, "320327.360000 351220.700000\r\n");
+  const std::string text = dir / "trip.txt";
+  WriteFile(text, "320327.360000 351220.700000\r\n");
+  const auto before = FolderContents(dir);
+  const QString misnamedMessage = FailureOfRun(ConversionKind::Named("upt2gpx").value(), misnamed);
+  QVERIFY2(misnamedMessage.contains(QLatin1String("no $PMGN sentence")),
+           qPrintable(misnamedMessage));
+  for (const std::string& input : {misnamed, text}) {
+    answer_ = input;
+    QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  QCOMPARE(errors_, (QStringList{misnamedMessage,
+                                 "the key GPX converts only files named *.UPT, *.RTE, *.LOG or "
+                                 "*.GPX."}));
+  QCOMPARE(errorDetails_, (QStringList{"File: " + QString::fromStdString(misnamed),
+                                       "File: " + QString::fromStdString(text)}));
+  QCOMPARE(FolderContents(dir), before);
+  QVERIFY(form_->ShownResult() == nullptr);
 }
 
 void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees_data() {
