@@ -150,12 +150,14 @@ map_page_pixels() {  # X Y SCALE LINES
 }
 
 # The window at X,Y (212 x 415 at a scale of 1) saved as a picture for the documents, with the
-# desktop around the receiver's outline transparent.
+# desktop around the receiver's outline transparent and no time stamp, so that a picture taken
+# again is the same file when the window looks the same.
 save_window() {  # X Y PICTURE
   import -window root -crop "212x415+$1+$2" +repage "$work/saved.png"
   "$magick_convert" "$work/saved.png" -alpha set -fill none \
     -draw 'color 0,0 floodfill' -draw 'color 211,0 floodfill' \
-    -draw 'color 0,414 floodfill' -draw 'color 211,414 floodfill' "$3"
+    -draw 'color 0,414 floodfill' -draw 'color 211,414 floodfill' \
+    -define png:exclude-chunks=date,time "$3"
 }
 
 # Whether the window has the keyboard focus (the file dialog takes it by itself).
