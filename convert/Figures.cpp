@@ -288,6 +288,8 @@ void Figures::BeginPath(PathKind kind, std::string_view name) {
   inPath_ = true;
   points_[Index(kind_)] += pathPoints_;
   pathPoints_ = 0;
+  lengths_[Index(kind_)] += length_ - pathLengthStart_;
+  pathLengthStart_ = length_;
   kind_ = kind;
   pathName_.assign(name);
   ++paths_[Index(kind)];
@@ -809,9 +811,9 @@ std::string ScreenLine(const Figures& figures) {
   if (figures.Paths(PathKind::kRoute) > 0) {
     AppendCount(line, figures.Paths(PathKind::kRoute), "route", "routes");
     line += ", ";
-    line += DistanceText(figures.LengthMetres());
+    line += DistanceText(figures.LengthMetres(PathKind::kRoute));
   } else if (figures.Points(PathKind::kTrack) > 0) {
-    line += DistanceText(figures.LengthMetres());
+    line += DistanceText(figures.LengthMetres(PathKind::kTrack));
     if (const std::optional<double> seconds = figures.DurationSeconds()) {
       line += ", ";
       line += DurationText(*seconds);

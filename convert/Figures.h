@@ -114,6 +114,10 @@ class Figures final : public PointSink {
   // The length in metres of the tracks and routes: along each path's points, with no segment
   // between two paths. Waypoints add nothing.
   double LengthMetres() const { return length_; }
+  // The length in metres of the paths of one kind (0 for waypoints).
+  double LengthMetres(PathKind kind) const {
+    return lengths_[Index(kind)] + (kind == kind_ ? length_ - pathLengthStart_ : 0);
+  }
   // The box of the placed points; nothing when no point was placed.
   std::optional<GeoBounds> Bounds() const;
   // The first time that names a real time, and the time given last, in the input's order (the
@@ -166,6 +170,8 @@ class Figures final : public PointSink {
   double previousLatitude_ = std::numeric_limits<double>::quiet_NaN();
   double previousLongitude_ = 0;
   double length_ = 0;
+  std::array<double, 3> lengths_{};  // of the paths before the current one, by kind
+  double pathLengthStart_ = 0;       // length_ when the current path began
   // The local scale at scaleLatitude_ (degrees) and its slope per degree of latitude from it.
   double scaleLatitude_ = 0;
   double metresPerDegreeX_ = 0, slopeX_ = 0, metresPerDegreeY_ = 0, slopeY_ = 0;
@@ -196,10 +202,10 @@ class Figures final : public PointSink {
 };
 
 // The figures line of the status panel, in its 8-bit (Latin-1) text: for routes "2 routes,
-// 14.2 km"; for tracks "12.4 km, 3 h 05 min" (without times the length alone); for waypoints
-// "9 waypoints, 2.1 \xD7 1.4 km" (east-west by north-south extent, × being Latin-1 0xD7; without
-// extent the count alone). Routes before tracks before waypoints when a run read several; empty
-// when nothing was read.
+// 14.2 km" (the routes' length alone); for tracks "12.4 km, 3 h 05 min" (without times the length
+// alone); for waypoints "9 waypoints, 2.1 \xD7 1.4 km" (east-west by north-south extent, × being
+// Latin-1 0xD7; without extent the count alone). Routes before tracks before waypoints when a run
+// read several; empty when nothing was read.
 std::string ScreenLine(const Figures& figures);
 
 // The `info` line of a file: "FILE: N points, L km, from TIME to TIME, S..N, W..E", leaving out

@@ -187,6 +187,14 @@ QString ElidedMiddle(const QString& text, const QFontMetrics& metrics, int width
   return {};
 }
 
+// A dialog's patterns as a sentence names them: "*.UPT, *.RTE, *.LOG or *.GPX".
+std::string PatternsInWords(std::string_view patterns) {
+  QStringList each = Latin1(patterns).split(u';');
+  const QString last = each.takeLast();
+  return (each.isEmpty() ? last : each.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last)
+      .toStdString();
+}
+
 QString Count(std::uint64_t number, std::string_view one, std::string_view many) {
   return QStringLiteral("%1 %2").arg(number).arg(Latin1(number == 1 ? one : many));
 }
@@ -424,7 +432,7 @@ void TForm1::PressKey(std::string_view area) {
     // A name typed into the dialog of a key of several kinds tells none of them.
     report_.reset();
     throw EWrongKind("the key " + std::string(key.face) + " converts only files named " +
-                         std::string(key.filterPattern),
+                         PatternsInWords(key.filterPattern),
                      QFile::encodeName(path).toStdString());
   }
   ConvertFile(*kind, path);
@@ -470,8 +478,11 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
   RunResult result = run.Run(group, ledger);
   QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
   if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
-    lines << ElidedMiddle(
-        QString::fromLatin1(figuresLine.data(), static_cast<qsizetype>(figuresLine.size())),
+    // Its parts are figures: one too wide for the panel goes on to a line of its own rather than
+    // lose digits to an ellipsis.
+    lines << Packed(
+        QString::fromLatin1(figuresLine.data(), static_cast<qsizetype>(figuresLine.size()))
+            .split(QStringLiteral(", ")),
         ListBox3->fontMetrics(), PanelTextWidth());
   }
   AddLines(lines);

@@ -147,7 +147,12 @@ void PaintMapPage(QPainter& painter, const QRectF& area, const QRectF& underText
     }
     if (!line.points.isEmpty()) lines.push_back(std::move(line));
   }
-  const ScaleBar bar = ChooseScaleBar(fit, metrics, area.width() - 2 * kMargin);
+  // Where the text lines reach down into the bar's band, its label would mingle with their
+  // letters: the page has no bar then.
+  const bool bandUnderText =
+      underText.intersected(area).bottom() > area.bottom() - kMargin - metrics.height();
+  const ScaleBar bar =
+      bandUnderText ? ScaleBar{} : ChooseScaleBar(fit, metrics, area.width() - 2 * kMargin);
   // The bar lies on whole device pixels, so that it is as crisp as the text beside it: a width
   // of whole device pixels, centred on a pixel's middle when that number is odd.
   const double barDevicePixels = std::max(1.0, std::round(kLineWidth * ratio));

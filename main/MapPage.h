@@ -3,7 +3,8 @@
 //
 // North is up; a degree of longitude is as wide as the WGS 84 ellipsoid makes it at the middle
 // latitude of the bounds, so that the drawing keeps its true shape; the bounds are fitted into
-// the given rectangle with a margin, and a scale bar of a round length is drawn below. Tracks are
+// the given rectangle with a margin, and a scale bar of a round length is drawn below (unless the
+// panel's text lines reach down to it, whose letters its label would mingle with). Tracks are
 // lines (one for each track), routes lines through their waypoints with the waypoints as dots,
 // and the waypoints of a waypoint file dots. Everything is drawn as vectors with antialiasing, so
 // the page is sharp at any pixel ratio of the painter's device.

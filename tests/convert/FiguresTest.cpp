@@ -471,6 +471,13 @@ TEST(FiguresText, ScreenLines) {
   AddPath(routes, PathKind::kRoute, "Route 2", Walk({32, 35}, 90, 1000, 8, 0));
   routes.BeginPath(PathKind::kWaypoints, "");
   routes.AddPoint(32, 35);
+  // A GPX's route and track: the line gives the route's own length, not the two together.
+  Figures routeAndTrack;
+  AddPath(routeAndTrack, PathKind::kRoute, "Route 1", Walk({32, 35}, 0, 1000, 8, 0));
+  AddPath(routeAndTrack, PathKind::kTrack, "Track 1", Walk({32, 35}, 90, 1000, 6, 0));
+  EXPECT_NEAR(routeAndTrack.LengthMetres(PathKind::kRoute), 7000, 1);
+  EXPECT_NEAR(routeAndTrack.LengthMetres(PathKind::kTrack), 5000, 1);
+  EXPECT_NEAR(routeAndTrack.LengthMetres(), 12000, 2);
   struct Row {
     const char* what;
     Figures figures;
@@ -483,6 +490,7 @@ TEST(FiguresText, ScreenLines) {
       {"small waypoints", smallWaypoints, "2 waypoints, 189 \xD7 111 m"},
       {"one waypoint", oneWaypoint, "1 waypoint"},
       {"routes", routes, "2 routes, 14.0 km"},
+      {"a route and a track", routeAndTrack, "1 route, 7.0 km"},
       {"nothing", Figures(), ""},
   };
   for (const Row& row : rows) EXPECT_EQ(ScreenLine(row.figures), row.line) << row.what;

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,8 @@ namespace wayferry::test {
 
 // The window of a test, shown; what its replaced parts were asked is noted in the members. A test
 // class derives from it and calls Start from init() and Stop from cleanup().
+// The question whether to replace an existing output is answered by replace_ (no, unless a test
+// says yes), and the files it was asked about are noted in replaceAsked_.
 class WindowFixture {
  protected:
   void Start() {
@@ -58,8 +61,14 @@ class WindowFixture {
       started_.append({program, arguments});
       browserFailed_ = std::move(failed);
     };
+    form_->AskReplace = [this](const QString& path) {
+      replaceAsked_ << path;
+      return replace_;
+    };
     answer_.reset();
     dialogs_.clear();
+    replace_ = false;
+    replaceAsked_.clear();
     Drag = DragState{};
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
@@ -70,6 +79,8 @@ class WindowFixture {
   std::unique_ptr<TForm1> form_;
   std::optional<std::string> answer_;  // what the file dialog answers; nothing for a cancel
   QList<DialogRequest> dialogs_;       // what it was asked to show
+  bool replace_ = false;               // the answer to whether an existing output may be replaced
+  QStringList replaceAsked_;           // the outputs that question was asked of
   FixedClock clock_{'K', "12/15/26"};
   QStringList errors_;         // error box texts
   QStringList errorCaptions_;  // and their captions
@@ -163,7 +174,11 @@ inline std::string SampleOf(const QString& fileName) {
     return "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r\n";
   }
   if (extension == QLatin1String("txt")) return "320327.360000 351220.700000\r\n";
-  return "<gpx/>\n";
+  if (extension == QLatin1String("gpx")) {
+    return "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+           "<wpt lat=\"32.0576\" lon=\"35.20575\"><name>A0000</name></wpt></gpx>\n";
+  }
+  return "<kml/>\n";
 }
 
 // What the error box says of a run of the kind on the input, as the conversion itself gives it;
@@ -176,6 +191,53 @@ inline QString FailureOfRun(ConversionKind kind, const std::string& input) {
     return QString::fromStdString(FailureText(std::current_exception()));
   }
   return {};
+}
+
+// A fixture copied into a folder under another name, as a user's file of that name.
+inline std::string CopyOfFixture(const TempDir& dir, const std::string& fixture,
+                                 const std::string& name) {
+  const std::string path = dir / name;
+  WriteFile(path, ReadFile(DataPath(fixture)).value());
+  return path;
+}
+
+// How many elements of each local name an XML file holds (namespaces aside); empty when the file
+// cannot be read or is not well-formed.
+inline QMap<QString, int> ElementCounts(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QXmlStreamReader xml(&file);
+  QMap<QString, int> counts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement) ++counts[xml.name().toString()];
+  }
+  if (xml.hasError()) return {};
+  return counts;
+}
+
+// The sentences of a receiver file, counted by name ("PMGNWPL"); a line that does not end in
+// CR LF or whose checksum is not the exclusive or of the bytes between "$" and "*" is counted as
+// "bad".
+inline QMap<QString, int> SentenceCounts(const std::string& content) {
+  QMap<QString, int> counts;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    const std::size_t end = content.find("\r\n", start);
+    const std::string line = content.substr(start, end - start);
+    start = end == std::string::npos ? content.size() : end + 2;
+    const std::size_t star = line.rfind('*');
+    bool good = end != std::string::npos && line.starts_with('$') && star != std::string::npos &&
+                star + 3 == line.size();
+    if (good) {
+      unsigned sum = 0;
+      for (std::size_t i = 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+      bool hex = false;
+      good = QString::fromStdString(line.substr(star + 1)).toUInt(&hex, 16) == sum && hex;
+    }
+    ++counts[good ? QString::fromStdString(line.substr(1, line.find(',') - 1))
+                  : QStringLiteral("bad")];
+  }
+  return counts;
 }
 
 // The names in a folder, sorted.

@@ -1,9 +1,14 @@
 // The conversion keys end to end: the dialog and its filter, the output, the echo lists and the
-// status panel's report of a run (the output's name, the counts, what the text cannot hold), the
-// busy pointer, cancels, and failures in the error box with their detail.
+// status panel's report of a run (the output's name, the counts, what the text cannot hold, the
+// figures), the busy pointer, cancels, and failures in the error box with their detail; the GPX
+// key both ways, Qt's own dialog with its filter of four kinds, and the question before it
+// replaces a file.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -38,6 +43,12 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void wrongKindReachesTheErrorBox();
   void pointsTheTextCannotHoldAreSaid();
   void dialogFiltersOfOneOrSeveralPatterns();
+  void gpxKeyConvertsBothWays_data();
+  void gpxKeyConvertsBothWays();
+  void gpxKeysDialogOffersItsFourKinds();
+  void gpxKeyRefusesFilesItDoesNotConvert();
+  void existingOutputIsKeptUnlessTheUserAgrees_data();
+  void existingOutputIsKeptUnlessTheUserAgrees();
 };
 
 namespace {
@@ -64,7 +75,8 @@ void ConversionTest::conversions_data() {
   QTest::addColumn<QString>("outputName");
   QTest::addColumn<QStringList>("caption");
   QTest::addColumn<QStringList>("written");  // the output file's lines
-  QTest::addColumn<QStringList>("report");   // the status panel's lines after the completion
+  QTest::addColumn<QStringList>("report");   // the status panel's lines after the completion,
+                                             // ending with the figures line of what was read
 
   const QString waypoint = "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B";
   QTest::newRow("Image2 waypoints to text")
@@ -72,21 +84,24 @@ void ConversionTest::conversions_data() {
       << "trip.upt" << waypoint + "\r\n$PMGNCMD,END*3D\r\n"
       << "Waypoint files (*.upt)"
       << "trip.TXT" << QStringList{"Explorist Way Points", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"320327.360000 351220.700000"}
+      << QStringList{"trip.TXT", "1 point", "1 waypoint"};
   QTest::newRow("Image4 route to text")
       << "Image4"
       << "trip.rte"
       << waypoint + "\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n$PMGNCMD,END*3D\r\n"
       << "Route files (*.rte)"
       << "trip.TXT" << QStringList{"Explorist Route", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"320327.360000 351220.700000"}
+      << QStringList{"trip.TXT", "1 point", "1 route, 0 m"};
   QTest::newRow("Image8 track to text")
       << "Image8"
       << "trip.log"
       << "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r"
       << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"}
-      << QStringList{"32041.500000 35130.000000"} << QStringList{"trip.TXT", "1 point"};
+      << QStringList{"32041.500000 35130.000000"}
+      << QStringList{"trip.TXT", "1 point", "0 m, 0 min"};
   QTest::newRow("Image3 text to waypoints")
       << "Image3"
       << "trip.txt"
@@ -94,7 +109,7 @@ void ConversionTest::conversions_data() {
       << "Text files (*.txt)"
       << "trip.UPT" << QStringList{"Turbo CD to", "Explorist Way Points"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.UPT", "1 waypoint"};
+      << QStringList{"trip.UPT", "1 waypoint", "1 waypoint"};
   QTest::newRow("Image5 text to route")
       << "Image5"
       << "trip.txt"
@@ -103,12 +118,13 @@ void ConversionTest::conversions_data() {
       << "trip.RTE" << QStringList{"Turbo CD", "to Explorist Route"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                      "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.RTE", "1 waypoint", "1 route line"};
+      << QStringList{"trip.RTE", "1 waypoint", "1 route line", "1 route, 0 m"};
 }
 
 // Pointing at a key shows its caption; the click runs its conversion with the kind's filter,
 // writes the output beside the input, echoes the lines read and written and appends the
-// completion line below the caption, then the output's name and what it holds.
+// completion line below the caption, then the output's name, what it holds and the figures of
+// what was read.
 void ConversionTest::conversions() {
   QFETCH(QString, area);
   QFETCH(QString, inputName);
@@ -223,7 +239,7 @@ void ConversionTest::longOutputNameFitsThePanel() {
                      QString::fromStdString(dir / (stem + ".log").toStdString()));
   QVERIFY(test::Exists(dir / (stem + ".TXT").toStdString()));
   const QStringList lines = Lines(form_->ListBox3);
-  QCOMPARE(lines.size(), 3);
+  QCOMPARE(lines.size(), 4);  // the completion, the name, the count, the figures
   const QString name = lines[1];
   QVERIFY2(name.startsWith("a-very") && name.endsWith("2005.TXT") && name.contains("..."),
            qPrintable(name));
@@ -549,7 +565,9 @@ void ConversionTest::wrongKindReachesTheErrorBox() {
 }
 
 // A receiver file of the western hemisphere converts, as the format has it, into points that the
-// text holds as eastern ones: the panel says how many, in lines that fit it.
+// text holds as eastern ones: the panel says how many, in lines that fit it. The figures of points
+// half the earth apart are too wide for one line: they take two, every digit shown (an ellipsis
+// in the middle made "17035 km" read "35 km").
 void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   TempDir dir;
   WriteFile(dir / "west.upt",
@@ -563,7 +581,8 @@ void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "west.TXT",
-                        "3 points", "2 points held as", "north/east below 100\u00b0"}));
+                        "3 points", "2 points held as", "north/east below 100\u00b0", "3 waypoints",
+                        "17035 \u00d7 7317 km"}));
   QCOMPARE(ShownLines(form_->ListBox3), Lines(form_->ListBox3));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QVERIFY(form_->ShownResult() != nullptr);
@@ -594,6 +613,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"Text files", "*.TXT", "Text files (*.TXT)"},
            {"GPS files", "*.GPX;*.LOC", "GPS files (*.GPX *.LOC)"},
            {"GPS files (*.gpx *.loc)", "*.GPX;*.LOC", "GPS files (*.gpx *.loc)"},
+           {"Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX",
+            "Explorist and GPX files (*.upt *.rte *.log *.gpx)"},
        }) {
     QCOMPARE(QtNameFilter(c.description, c.pattern), QString::fromLatin1(c.filter));
   }
@@ -608,6 +629,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"trip.loc", "*.GPX;*.LOC", true},
            {"trip.GPX", "*.gpx *.loc", true},
            {"trip.gpx.txt", "*.GPX;*.LOC", false},
+           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GPX", true},
+           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GPX", false},
        }) {
     QVERIFY2(FitsPattern(c.name, c.pattern) == c.fits, c.name);
   }
@@ -618,6 +641,203 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
   QCOMPARE(form_->OpenDialog1->Request().fileName, QStringLiteral("trip.loc"));
   form_->OpenDialog1->FilterPattern = QStringLiteral("*.GPX");
   QCOMPARE(form_->OpenDialog1->Request().fileName, QString());
+}
+
+void ConversionTest::gpxKeyConvertsBothWays_data() {
+  QTest::addColumn<QString>("fixture");
+  QTest::addColumn<QString>("inputName");
+  QTest::addColumn<QStringList>("outputs");
+  QTest::addColumn<QStringList>("report");    // the status panel's lines after the completion
+  QTest::addColumn<QStringList>("contents");  // "FILE NAME COUNT": how many elements of a
+                                              // name a GPX holds, sentences a receiver file
+  QTest::newRow("waypoint file to GPX")
+      << "jerusalem.upt"
+      << "trip.upt" << QStringList{"trip.gpx"}
+      << QStringList{"trip.gpx", "9 waypoints", "9 waypoints, 3.0 \u00d7 1.3 km"}
+      << QStringList{"trip.gpx wpt 9", "trip.gpx rte 0", "trip.gpx trk 0", "trip.gpx sym 9"};
+  QTest::newRow("route file to GPX")
+      << "jerusalem.rte"
+      << "trip.rte" << QStringList{"trip.gpx"}
+      << QStringList{"trip.gpx", "1 route", "1 route, 2.7 km"}
+      << QStringList{"trip.gpx rte 1", "trip.gpx rtept 7", "trip.gpx trk 0"};
+  QTest::newRow("track log to GPX")
+      << "jerusalem.log"
+      << "trip.log" << QStringList{"trip.gpx"}
+      << QStringList{"trip.gpx", "1 track", "138 track points", "5.3 km, 1 h 09 min"}
+      << QStringList{"trip.gpx trk 1", "trip.gpx trkpt 138", "trip.gpx time 138", "trip.gpx wpt 0"};
+  QTest::newRow("GPX to the receiver files it holds")
+      << "jerusalem.gpx"
+      << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
+      << QStringList{"trip.UPT, trip.RTE, trip.LOG", "9 waypoints, 1 route", "138 track points",
+                     "1 segment joined", "1 route, 2.7 km"}
+      << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
+                     "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
+}
+
+// The GPX key's click: its caption, its dialog with the filter of its four kinds, and the kind
+// the chosen file's extension tells: a receiver file becomes a GPX beside it, a GPX the receiver
+// files of what it holds, with true checksums; the panel names what was written and counts it,
+// and ends with the figures of what was read.
+void ConversionTest::gpxKeyConvertsBothWays() {
+  QFETCH(QString, fixture);
+  QFETCH(QString, inputName);
+  QFETCH(QStringList, outputs);
+  QFETCH(QStringList, report);
+  QFETCH(QStringList, contents);
+  TempDir dir;
+  answer_ = CopyOfFixture(dir, fixture.toStdString(), inputName.toStdString());
+  PointAt(form_->Image11, QPoint(5, 5));
+  QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(dialogs_.size(), 1);
+  QCOMPARE(dialogs_[0].nameFilter,
+           QStringLiteral("Explorist and GPX files (*.upt *.rte *.log *.gpx)"));
+  QCOMPARE(Lines(form_->ListBox3),
+           QStringList({"Explorist files", "to and from GPX", "Convertion Completed."}) + report);
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  QStringList files = outputs + QStringList{inputName};
+  files.sort();
+  QCOMPARE(FilesIn(dir), files);
+  QVERIFY(replaceAsked_.isEmpty());
+  for (const QString& output : outputs) {
+    if (output.endsWith(".gpx")) continue;
+    const QMap<QString, int> sentences =
+        SentenceCounts(ReadFile(dir / output.toStdString()).value());
+    QVERIFY2(!sentences.contains("bad"), qPrintable(output));
+  }
+  for (const QString& expected : contents) {
+    const QStringList parts = expected.split(' ');
+    const std::string path = dir / parts[0].toStdString();
+    const QMap<QString, int> counts =
+        parts[0].endsWith(".gpx") ? ElementCounts(path) : SentenceCounts(ReadFile(path).value());
+    QVERIFY2(!counts.isEmpty(), qPrintable(parts[0]));
+    QCOMPARE(counts.value(parts[1]), parts[2].toInt());
+  }
+}
+
+// Qt's own file dialog (not the tests' stand-in), opened by the GPX key: its one filter names the
+// four kinds, and the folder's view offers the files of each of them, in any case, and no other.
+void ConversionTest::gpxKeysDialogOffersItsFourKinds() {
+  TempDir dir;
+  for (const char* name : {"a.upt", "B.RTE", "c.Log", "d.gpx", "e.txt", "f.TXT", "g.kml"}) {
+    WriteFile(dir / name, "x");
+  }
+  form_->OpenDialog1->Show = TOpenDialog(nullptr).Show;
+  form_->OpenDialog1->FileName = QString::fromStdString(dir / "a.upt");
+  QStringList filters, offered;
+  bool closed = false;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer watcher;
+  watcher.setInterval(10);
+  connect(&watcher, &QTimer::timeout, this, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (model == nullptr) return;
+    const QModelIndex folder = model->index(QString::fromStdString(dir.Path().string()));
+    // The model lists the folder in a thread of its own: the names come in a while.
+    if (model->rowCount(folder) < 4 && waited.elapsed() < 20000) return;
+    watcher.stop();
+    filters = dialog->nameFilters();
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      offered << model->index(row, 0, folder).data().toString();
+    }
+    offered.sort();
+    dialog->reject();
+    closed = true;
+  });
+  watcher.start();
+  QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  watcher.stop();
+  QVERIFY(closed);
+  QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gpx)"});
+  QCOMPARE(offered, (QStringList{"B.RTE", "a.upt", "c.Log", "d.gpx"}));
+  QVERIFY(errors_.isEmpty());
+}
+
+// The GPX key refuses, before anything is written, coordinate text named as a receiver file (with
+// the conversion's own message) and a name of none of its kinds typed into its dialog.
+void ConversionTest::gpxKeyRefusesFilesItDoesNotConvert() {
+  TempDir dir;
+  const std::string misnamed = dir / "trip.upt";
+  WriteFile(misnamed, "320327.360000 351220.700000\r\n");
+  const std::string text = dir / "trip.txt";
+  WriteFile(text, "320327.360000 351220.700000\r\n");
+  const auto before = FolderContents(dir);
+  const QString misnamedMessage = FailureOfRun(ConversionKind::Named("upt2gpx").value(), misnamed);
+  QVERIFY2(misnamedMessage.contains(QLatin1String("no $PMGN sentence")),
+           qPrintable(misnamedMessage));
+  for (const std::string& input : {misnamed, text}) {
+    answer_ = input;
+    QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  QCOMPARE(errors_, (QStringList{misnamedMessage,
+                                 "the key GPX converts only files named *.UPT, *.RTE, *.LOG or "
+                                 "*.GPX."}));
+  QCOMPARE(errorDetails_, (QStringList{"File: " + QString::fromStdString(misnamed),
+                                       "File: " + QString::fromStdString(text)}));
+  QCOMPARE(FolderContents(dir), before);
+  QVERIFY(form_->ShownResult() == nullptr);
+}
+
+void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees_data() {
+  QTest::addColumn<QString>("fixture");
+  QTest::addColumn<QString>("inputName");
+  QTest::addColumn<QString>("existing");  // an output that is there before the run
+  QTest::addColumn<bool>("replace");      // the user's answer
+  const struct {
+    const char* name;
+    const char* fixture;
+    const char* input;
+    const char* existing;
+  } cases[] = {
+      {"receiver file to GPX", "jerusalem.upt", "trip.upt", "trip.gpx"},
+      // On the receiver's card, trip.LOG is the user's own trip.log.
+      {"GPX to receiver files, the track log", "jerusalem.gpx", "trip.gpx", "trip.LOG"},
+  };
+  for (const auto& c : cases) {
+    for (const bool replace : {false, true}) {
+      QTest::addRow("%s %s", c.name, replace ? "replaced" : "kept")
+          << c.fixture << c.input << c.existing << replace;
+    }
+  }
+}
+
+// The GPX key never replaces a file by surprise: it asks. Told no, it leaves the file and the
+// folder as they were, and the error box says that the file was kept; told yes, it replaces it.
+void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
+  QFETCH(QString, fixture);
+  QFETCH(QString, inputName);
+  QFETCH(QString, existing);
+  QFETCH(bool, replace);
+  TempDir dir;
+  answer_ = CopyOfFixture(dir, fixture.toStdString(), inputName.toStdString());
+  const std::string path = dir / existing.toStdString();
+  const std::string own = "the user's own file\r\n";
+  WriteFile(path, own);
+  replace_ = replace;
+  QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(path)});
+  if (!replace) {
+    // Nothing else is written either: the folder is as it was.
+    QStringList before{inputName, existing};
+    before.sort();
+    QCOMPARE(FilesIn(dir), before);
+    QCOMPARE(ReadFile(path), std::optional(own));
+    QCOMPARE(errors_, QStringList{QString::fromStdString(path) +
+                                  " exists, and this conversion keeps an existing file: it was "
+                                  "kept, as asked."});
+    QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
+    QVERIFY(form_->ShownResult() == nullptr);
+    return;
+  }
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(ReadFile(path) != std::optional(own));
+  QVERIFY(existing.endsWith(".gpx")
+              ? ElementCounts(path).value("wpt") == 9
+              : SentenceCounts(ReadFile(path).value()).value("PMGNTRK") == 138);
+  QVERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
 }
 
 QTEST_MAIN(ConversionTest)

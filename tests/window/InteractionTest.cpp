@@ -62,6 +62,8 @@ void InteractionTest::hoverCaptions_data() {
   QTest::newRow("Image6 exit") << "Image6" << QStringList{"Exit"};
   QTest::newRow("Image8 track to text")
       << "Image8" << QStringList{"Explorist track", "to TurboCD Waypoints"};
+  QTest::newRow("Image11 to and from GPX")
+      << "Image11" << QStringList{"Explorist files", "to and from GPX"};
   QTest::newRow("Image9 help") << "Image9" << QStringList{"HELP"};
   QTest::newRow("Image7 banner clears") << "Image7" << QStringList{};
   QTest::newRow("Image1 background clears") << "Image1" << QStringList{};

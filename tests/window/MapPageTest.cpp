@@ -99,6 +99,7 @@ class MapPageTest : public QObject {
   void isDrawnAtTheDevicesResolution();
   void scaleBarHasARoundLength_data();
   void scaleBarHasARoundLength();
+  void scaleBarGivesWayToTextLinesOverItsBand();
   void boxesWithoutExtentOrAcrossTheEarthFit_data();
   void boxesWithoutExtentOrAcrossTheEarthFit();
 };
@@ -214,6 +215,25 @@ void MapPageTest::scaleBarHasARoundLength() {
   const double expected = bar / metres * 147 * ratio + std::round(1.5 * ratio);
   QVERIFY2(std::abs(longest - expected) <= 1,
            qPrintable(QStringLiteral("%1 pixels, expected %2").arg(longest).arg(expected)));
+}
+
+// Check fix for the scale bar's label drawn into the letters of a ninth text line (a GPX's
+// report): the page has a bar while the text stops above the bar's band, and none once a line
+// reaches into it; the track is drawn either way.
+void MapPageTest::scaleBarGivesWayToTextLinesOverItsBand() {
+  const Figures figures = FiguresOf(PathKind::kTrack, HookTrack());
+  const auto textColoured = [](QColor c) {
+    return c.red() > 200 && c.green() > 200 && c.blue() < 60;
+  };
+  for (const qreal ratio : {1.0, 2.0}) {
+    const QRect all(QPoint(0, 0), QSize(155, 155) * ratio);
+    const QImage eightLines = Paint(figures, ratio, kArea, QRectF(0, 0, 155, 128));
+    QVERIFY(CountPixels(eightLines, all, textColoured) > 20 * ratio);
+    const QImage nineLines = Paint(figures, ratio, kArea, QRectF(0, 0, 155, 144));
+    QCOMPARE(CountPixels(nineLines, all, textColoured), 0);
+    QVERIFY(Changed(nineLines, DevicePixels(QRectF(0, 144, 155, 11), ratio)) == 0);
+    QVERIFY(Changed(nineLines, DevicePixels(kArea, ratio)) > 50 * ratio);
+  }
 }
 
 void MapPageTest::boxesWithoutExtentOrAcrossTheEarthFit_data() {

@@ -1,6 +1,7 @@
 // What the screen shows, at every scale (CTest runs this suite at QT_SCALE_FACTOR 1, 1.5 and 2):
 // the skin and the window's shape, the pressed keys, the status panel's colours, names in their
-// own script, and the report of a run that stays until something replaces it.
+// own script, and the report of a run, with the map page drawn behind its lines, that stays until
+// something replaces it.
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -28,6 +29,8 @@ class ScreenTest : public QObject, protected test::WindowFixture {
   void namesInTheirOwnScript();
   void resultStaysUntilReplaced_data();
   void resultStaysUntilReplaced();
+  void mapPageStaysBehindTheReportUntilReplaced_data();
+  void mapPageStaysBehindTheReportUntilReplaced();
 };
 
 namespace {
@@ -43,6 +46,44 @@ int YellowPixelsOfLine(TListBox* panel, int line) {
     }
   }
   return yellow;
+}
+
+// Two movements of the pointer over a widget, to `at` and a little beyond.
+void MoveTwice(QWidget* widget, QPoint at) {
+  PointAt(widget, at);
+  QTest::mouseMove(widget, at + QPoint(3, 2));
+}
+
+// What the status panel's picture shows of the map page, in the screen's own pixels.
+struct PanelDrawing {
+  int underText = 0;  // pixels under the text lines darker than the olive, which yellow letters
+                      // on olive never are: the drawing in its quiet tone
+  int belowText = 0;  // pixels below the text lines that are not olive
+  int ownColour = 0;  // of those, above the scale bar's band, pixels near `own`
+};
+PanelDrawing DrawingOf(TListBox* panel, const QColor& own) {
+  const QImage shot = panel->grab().toImage();
+  const qreal ratio = panel->devicePixelRatioF();
+  const int textBottom = qRound(16 * static_cast<qreal>(panel->Count()) * ratio);
+  const int bandTop = qRound((155 - 21) * ratio);  // the scale bar and its label below
+  const auto distance = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+  };
+  PanelDrawing drawing;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor colour = shot.pixelColor(x, y);
+      if (y < textBottom) {
+        drawing.underText += colour.red() < 120 && colour.green() < 120;
+        continue;
+      }
+      if (distance(colour, QColor(128, 128, 0)) <= 24) continue;
+      ++drawing.belowText;
+      drawing.ownColour += y < bandTop && distance(colour, own) < 60;
+    }
+  }
+  return drawing;
 }
 
 // The families of the fonts that draw the text in `font`, Qt's fallbacks included; "" for a
@@ -128,7 +169,7 @@ void ScreenTest::windowTakesTheReceiversShape() {
   }
   for (const QWidget* area :
        {form_->Image2, form_->Image3, form_->Image4, form_->Image5, form_->Image6, form_->Image7,
-        form_->Image8, form_->Image9, form_->Image10}) {
+        form_->Image8, form_->Image9, form_->Image10, form_->Image11}) {
     QVERIFY2(shape.contains(CentreOf(area)), qPrintable(area->objectName()));
   }
   QVERIFY(shape.contains(form_->ListBox3->geometry()));
@@ -142,7 +183,8 @@ void ScreenTest::windowTakesTheReceiversShape() {
 
 void ScreenTest::keyLooksPressedWhileHeld_data() {
   QTest::addColumn<QString>("key");
-  for (const char* key : {"Image2", "Image3", "Image4", "Image5", "Image8", "Image9", "Image6"}) {
+  for (const char* key :
+       {"Image2", "Image3", "Image4", "Image5", "Image8", "Image11", "Image9", "Image6"}) {
     QTest::newRow(key) << QString::fromLatin1(key);
   }
 }
@@ -231,8 +273,12 @@ void ScreenTest::namesInTheirOwnScript() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   const QString name = stem + ".TXT";
   QVERIFY(test::Exists(dir / name.toStdString()));
-  const QStringList panel{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", name,
-                          "1 point"};
+  const QStringList panel{"Explorist Way Points",
+                          "to Turbo CD",
+                          "Convertion Completed.",
+                          name,
+                          "1 point",
+                          "1 waypoint"};
   QCOMPARE(Lines(form_->ListBox3), panel);
   QCOMPARE(ShownLines(form_->ListBox3), panel);
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
@@ -244,9 +290,10 @@ void ScreenTest::namesInTheirOwnScript() {
                        [&panelFont](const QString& family) { return family != panelFont; }),
            fallback);
   // Drawn: the name's line has about as many yellow pixels as a line of Latin letters as wide.
+  const int latinLine = static_cast<int>(form_->ListBox3->Count());
   form_->ListBox3->Add(std::string(name.size(), 'x'));
   const int drawn = YellowPixelsOfLine(form_->ListBox3, 3);
-  const int latin = YellowPixelsOfLine(form_->ListBox3, 5);
+  const int latin = YellowPixelsOfLine(form_->ListBox3, latinLine);
   QVERIFY2(drawn > latin / 3, qPrintable(QStringLiteral("%1 against %2").arg(drawn).arg(latin)));
 }
 
@@ -270,9 +317,12 @@ void ScreenTest::resultStaysUntilReplaced_data() {
   QTest::newRow("a real drag of the window") << "window drag" << false << QStringList{};
   QTest::newRow("a failure") << "failure" << false
                              << QStringList{"Explorist track", "to TurboCD Waypoints"};
-  QTest::newRow("a new run") << "new run" << false
-                             << QStringList{"Explorist track", "to TurboCD Waypoints",
-                                            "Convertion Completed.", "walk.TXT", "1 point"};
+  QTest::newRow("a new run") << "new run" << false << QStringList{"Explorist track",
+                                                                  "to TurboCD Waypoints",
+                                                                  "Convertion Completed.",
+                                                                  "walk.TXT",
+                                                                  "1 point",
+                                                                  "0 m, 0 min"};
 }
 
 // After a run the panel's report (its lines, and what they stand for: ShownResult) stays through
@@ -289,27 +339,24 @@ void ScreenTest::resultStaysUntilReplaced() {
   answer_ = dir / "day.log";
   PointAt(form_->Image8, QPoint(5, 5));
   QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
-  const QStringList report{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                           "day.TXT", "1 point"};
+  const QStringList report{
+      "Explorist track", "to TurboCD Waypoints", "Convertion Completed.", "day.TXT", "1 point",
+      "0 m, 0 min"};
   QCOMPARE(Lines(form_->ListBox3), report);
   QVERIFY(form_->ShownResult() != nullptr);
   const QImage shown = form_->ListBox3->grab().toImage();
   const QPoint at = form_->pos();
 
-  const auto twice = [](QWidget* widget, QPoint point) {
-    PointAt(widget, point);
-    QTest::mouseMove(widget, point + QPoint(3, 2));
-  };
   if (action == "body") {
-    twice(form_->Image1, QPoint(12, 200));
+    MoveTwice(form_->Image1, QPoint(12, 200));
   } else if (action == "banner") {
-    twice(form_->Image7, QPoint(30, 20));
+    MoveTwice(form_->Image7, QPoint(30, 20));
   } else if (action == "screen") {
-    twice(form_->ListBox3->viewport(), QPoint(20, 60));
+    MoveTwice(form_->ListBox3->viewport(), QPoint(20, 60));
   } else if (action == "same key") {
-    twice(form_->Image8, QPoint(10, 8));
+    MoveTwice(form_->Image8, QPoint(10, 8));
   } else if (action == "lettering") {
-    twice(form_->Image10, QPoint(20, 20));
+    MoveTwice(form_->Image10, QPoint(20, 20));
   } else if (action == "banner click") {
     QTest::mousePress(form_->Image7, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(form_->Image7, QPoint(11, 11));
@@ -320,9 +367,9 @@ void ScreenTest::resultStaysUntilReplaced() {
     QCOMPARE(DragFiles(form_.get(), urls, QPoint(15, 200), false), Qt::CopyAction);
     QCOMPARE(DragFiles(form_.get(), urls, CentreOf(form_->Image8), false), Qt::CopyAction);
   } else if (action == "other key") {
-    twice(form_->Image3, QPoint(5, 5));
+    MoveTwice(form_->Image3, QPoint(5, 5));
   } else if (action == "exit key") {
-    twice(form_->Image6, QPoint(20, 16));
+    MoveTwice(form_->Image6, QPoint(20, 16));
   } else if (action == "file drag over other key") {
     QCOMPARE(DragFiles(form_.get(), FileUrls(dir, {"walk.log"}), CentreOf(form_->Image5), false),
              Qt::CopyAction);
@@ -353,8 +400,111 @@ void ScreenTest::resultStaysUntilReplaced() {
     return;
   }
   QVERIFY(form_->ShownResult() == nullptr);
-  twice(form_->Image1, QPoint(12, 200));
+  MoveTwice(form_->Image1, QPoint(12, 200));
   QCOMPARE(Lines(form_->ListBox3), QStringList{});
+}
+
+void ScreenTest::mapPageStaysBehindTheReportUntilReplaced_data() {
+  QTest::addColumn<QString>("key");
+  QTest::addColumn<QString>("fixture");
+  QTest::addColumn<QColor>("own");  // the colour of the kind's lines or dots
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("stays");
+  const struct {
+    const char* name;
+    const char* key;
+    const char* fixture;
+    QColor own;
+  } kinds[] = {
+      {"track", "Image8", "jerusalem.log", QColor(0, 0, 0)},
+      {"route", "Image4", "jerusalem.rte", QColor(255, 255, 255)},
+      {"waypoints", "Image2", "jerusalem.upt", QColor(255, 255, 0)},
+  };
+  const struct {
+    const char* name;
+    bool stays;
+  } actions[] = {
+      {"moves over the body and the screen", true},
+      {"a press on the body that trembles", true},
+      {"another key's caption", false},
+      {"a failure", false},
+      {"a real drag of the window", false},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& action : actions) {
+      QTest::addRow("%s, %s", kind.name, action.name)
+          << kind.key << kind.fixture << kind.own << action.name << action.stays;
+    }
+  }
+}
+
+// After a track, a route or a waypoint conversion the panel draws what was read behind its
+// lines: in the quiet tone under them, in the kind's own colour below them. The drawing stays
+// with the report through movements over the body and the screen and a press that does not drag;
+// another key's caption, a failure and a real drag of the window take it away with the report.
+void ScreenTest::mapPageStaysBehindTheReportUntilReplaced() {
+  QFETCH(QString, key);
+  QFETCH(QString, fixture);
+  QFETCH(QColor, own);
+  QFETCH(QString, action);
+  QFETCH(bool, stays);
+  TempDir dir;
+  const QString extension = QFileInfo(fixture).suffix();
+  answer_ = CopyOfFixture(dir, fixture.toStdString(), "day." + extension.toStdString());
+  auto* area = form_->findChild<TImage*>(key);
+  PointAt(area, QPoint(5, 5));
+  // Before the run: the caption's lines on plain olive.
+  const PanelDrawing caption = DrawingOf(form_->ListBox3, own);
+  QCOMPARE(caption.underText + caption.belowText, 0);
+  QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QCOMPARE(form_->ListBox3->Count(), 6u);
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  const qreal ratio = form_->ListBox3->devicePixelRatioF();
+  const QImage shown = form_->ListBox3->grab().toImage();
+  const PanelDrawing drawn = DrawingOf(form_->ListBox3, own);
+  const QString figures = QStringLiteral("%1 under the text, %2 below, %3 of its colour")
+                              .arg(drawn.underText)
+                              .arg(drawn.belowText)
+                              .arg(drawn.ownColour);
+  QVERIFY2(drawn.underText > 8 * ratio * ratio, qPrintable(figures));
+  QVERIFY2(drawn.belowText > 100 * ratio, qPrintable(figures));
+  QVERIFY2(drawn.ownColour > 10 * ratio, qPrintable(figures));
+
+  const QPoint at = form_->pos();
+  if (action == "moves over the body and the screen") {
+    MoveTwice(form_->Image1, QPoint(12, 200));
+    MoveTwice(form_->ListBox3->viewport(), QPoint(20, 60));
+    MoveTwice(form_->Image1, QPoint(100, 300));
+  } else if (action == "a press on the body that trembles") {
+    QTest::mousePress(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QTest::mouseMove(form_->Image1, QPoint(12, 151));
+    QTest::mouseRelease(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QVERIFY(QApplication::startDragDistance() > 3);
+  } else if (action == "another key's caption") {
+    MoveTwice(form_->Image11, QPoint(5, 5));
+    QCOMPARE(Lines(form_->ListBox3), (QStringList{"Explorist files", "to and from GPX"}));
+  } else if (action == "a failure") {
+    answer_ = dir / ("missing." + extension.toStdString());
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(errors_, QStringList{"File not found."});
+  } else {
+    QTest::mousePress(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QTest::mouseMove(form_->Image1, QPoint(40, 170));
+    QTest::mouseRelease(form_->Image1, Qt::LeftButton, {}, QPoint(10, 150));
+    QCOMPARE(form_->pos(), at + QPoint(30, 20));
+    QCOMPARE(form_->ListBox3->Count(), 0u);
+  }
+
+  const PanelDrawing after = DrawingOf(form_->ListBox3, own);
+  if (stays) {
+    QVERIFY(form_->ShownResult() != nullptr);
+    QCOMPARE(form_->ListBox3->grab().toImage(), shown);
+    return;
+  }
+  QVERIFY(form_->ShownResult() == nullptr);
+  QCOMPARE(after.underText, 0);
+  QCOMPARE(after.belowText, 0);
 }
 
 QTEST_MAIN(ScreenTest)

@@ -59,13 +59,13 @@ void ShellTest::windowAndComponents() {
   QCOMPARE(form_->palette().color(QPalette::Window), QColor(128, 128, 0));
 
   const QList<QPair<QWidget*, QRect>> places = {
-      {form_->Image1, {0, 0, 214, 418}},       {form_->Image2, {24, 328, 49, 25}},
-      {form_->Image3, {144, 328, 41, 25}},     {form_->Image4, {40, 352, 41, 25}},
-      {form_->Image5, {136, 352, 41, 25}},     {form_->Image6, {88, 8, 41, 33}},
-      {form_->Image7, {24, 264, 169, 49}},     {form_->Image8, {56, 376, 33, 25}},
-      {form_->Image9, {88, 328, 41, 33}},      {form_->Image10, {32, 56, 161, 57}},
-      {form_->ListBox1, {216, 216, 425, 177}}, {form_->ListBox2, {216, 40, 425, 177}},
-      {form_->ListBox3, {30, 107, 155, 155}},
+      {form_->Image1, {0, 0, 214, 418}},      {form_->Image2, {24, 328, 49, 25}},
+      {form_->Image3, {144, 328, 41, 25}},    {form_->Image4, {40, 352, 41, 25}},
+      {form_->Image5, {136, 352, 41, 25}},    {form_->Image6, {88, 8, 41, 33}},
+      {form_->Image7, {24, 264, 169, 49}},    {form_->Image8, {56, 376, 33, 25}},
+      {form_->Image9, {88, 328, 41, 33}},     {form_->Image10, {32, 56, 161, 57}},
+      {form_->Image11, {128, 376, 33, 25}},   {form_->ListBox1, {216, 216, 425, 177}},
+      {form_->ListBox2, {216, 40, 425, 177}}, {form_->ListBox3, {30, 107, 155, 155}},
   };
   for (const auto& [widget, place] : places) QCOMPARE(widget->geometry(), place);
   // The echo lists lie beyond the client area; the status panel is empty.
@@ -98,6 +98,7 @@ void ShellTest::windowAndComponents() {
 void ShellTest::tooltipsAndPointers() {
   // The keys' hints, with their shortcuts in brackets.
   const QList<QPair<TImage*, QString>> hints = {
+      {form_->Image11, "Explorist files to and from GPX (Ctrl+6)"},
       {form_->Image2, "Explorist to TurboCD (Ctrl+1)"},
       {form_->Image3, "TurboCD to Explorist WayPoints (Ctrl+2)"},
       {form_->Image4, "Explorist Route to TurboCD (Ctrl+3)"},
@@ -161,6 +162,8 @@ void ShellTest::keysFollowTheTable() {
     WriteFile(input, SampleOf(QString::fromStdString(input)));
     answer_ = input;
     dialogs_.clear();
+    replaceAsked_.clear();
+    replace_ = true;
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::keySequence(form_.get(), QKeySequence(QKeyCombination(
                                         Qt::ControlModifier, Qt::Key(Qt::Key_0 + key.shortcut))));
@@ -168,7 +171,12 @@ void ShellTest::keysFollowTheTable() {
     QCOMPARE(dialogs_[0].nameFilter, filter);
     QCOMPARE(dialogs_[1].nameFilter, filter);
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-    QVERIFY(test::Exists(OutputName(input, kind.Row().outputExtension)));
+    const std::string output = OutputName(input, kind.Row().outputExtension);
+    QVERIFY(test::Exists(output));
+    // The second run finds the first one's output: a kind that keeps existing files asks first.
+    QCOMPARE(replaceAsked_, kind.Row().replacesOutputs
+                                ? QStringList{}
+                                : QStringList{QString::fromStdString(output)});
     QCOMPARE(Lines(form_->ListBox3).mid(0, caption.size() + 1),
              caption + QStringList{"Convertion Completed."});
   }
@@ -306,7 +314,7 @@ void ShellTest::browserIsWatchedWithoutBlocking_data() {
   QTest::addColumn<QStringList>("panel");  // once the browser has failed
   QTest::newRow("nothing since the click") << false << QStringList{"Cannot start the browser"};
   QTest::newRow("a run since the click")
-      << true << QStringList{"Convertion Completed.", "trip.TXT", "1 point"};
+      << true << QStringList{"Convertion Completed.", "trip.TXT", "1 point", "1 waypoint"};
 }
 
 // The browser runs while the window goes on (here it waits for a FIFO that the test closes), and

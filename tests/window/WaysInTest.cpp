@@ -1,6 +1,7 @@
 // The ways in besides a key's click: files dropped on a key, on the screen or on the body, files
 // named on the command line, each a batch whose outputs never replace each other and whose files
-// of the wrong kind reach the error box; and the keyboard's shortcuts.
+// of the wrong kind reach the error box; a GPX by every way in, and receiver files of one name
+// dropped on the GPX key together; and the keyboard's shortcuts.
 #include <QDir>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ class WaysInTest : public QObject, protected test::WindowFixture {
   void batchNeverReplacesItsOwnOutputs_data();
   void batchNeverReplacesItsOwnOutputs();
   void wrongKindInABatchIsShownAndTheOthersGoOn();
+  void gpxBecomesTheReceiverFilesItHolds_data();
+  void gpxBecomesTheReceiverFilesItHolds();
+  void receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx();
   void conversionShortcuts_data();
   void conversionShortcuts();
   void exitShortcuts_data();
@@ -48,34 +52,45 @@ void WaysInTest::dropOnAKey_data() {
       << "trip.upt"
       << "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n$PMGNCMD,END*3D\r\n"
       << "trip.TXT"
-      << QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "trip.TXT",
-                     "1 point"};
+      << QStringList{"Explorist Way Points",
+                     "to Turbo CD",
+                     "Convertion Completed.",
+                     "trip.TXT",
+                     "1 point",
+                     "1 waypoint"};
   // The key decides the kind, whatever the file's extension.
   QTest::newRow("text of any name on TXT>RTE")
       << "Image5"
       << "points.dat"
       << "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n"
-      << "points.RTE" << QStringList{"Turbo CD",   "to Explorist Route", "Convertion Completed.",
-                                     "points.RTE", "2 waypoints",        "1 route line"};
-  QTest::newRow("name in Latin-1 on LOG>TXT")
-      << "Image8"
-      << QString::fromUtf8(
-             "\xc3\x9c"
-             "berfahrt.log")
-      << track
-      << QString::fromUtf8(
-             "\xc3\x9c"
-             "berfahrt.TXT")
-      << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                     QString::fromUtf8("\xc3\x9c"
-                                       "berfahrt.TXT"),
-                     "1 point"};
+      << "points.RTE"
+      << QStringList{"Turbo CD",    "to Explorist Route", "Convertion Completed.", "points.RTE",
+                     "2 waypoints", "1 route line",       "1 route, 1.5 km"};
+  QTest::newRow("name in Latin-1 on LOG>TXT") << "Image8"
+                                              << QString::fromUtf8(
+                                                     "\xc3\x9c"
+                                                     "berfahrt.log")
+                                              << track
+                                              << QString::fromUtf8(
+                                                     "\xc3\x9c"
+                                                     "berfahrt.TXT")
+                                              << QStringList{"Explorist track",
+                                                             "to TurboCD Waypoints",
+                                                             "Convertion Completed.",
+                                                             QString::fromUtf8("\xc3\x9c"
+                                                                               "berfahrt.TXT"),
+                                                             "1 point",
+                                                             "0 m, 0 min"};
   // The panel names the output as the file system spells it, in any script.
   QTest::newRow("name beyond Latin-1 on LOG>TXT")
       << "Image8" << QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.log") << track
       << QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT")
-      << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                     QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT"), "1 point"};
+      << QStringList{"Explorist track",
+                     "to TurboCD Waypoints",
+                     "Convertion Completed.",
+                     QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT"),
+                     "1 point",
+                     "0 m, 0 min"};
 }
 
 // One file dropped on a key: that key's conversion, without a dialog, and taken as a copy so
@@ -141,23 +156,32 @@ void WaysInTest::dropOnTheBody_data() {
   QTest::newRow("three receiver files on the body")
       << QStringList{"a.upt", "b.RTE", "c.Log"} << "body" << QStringList{"a.TXT", "b.TXT", "c.TXT"}
       << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.", "c.TXT",
-                     "1 point",         "3 files converted"};
+                     "1 point",         "0 m, 0 min",           "3 files converted"};
   QTest::newRow("route file on the screen")
       << QStringList{"r.rte"} << "ListBox3" << QStringList{"r.TXT"}
-      << QStringList{"Explorist Route", "to Turbo CD", "Convertion Completed.", "r.TXT", "1 point"};
+      << QStringList{"Explorist Route", "to Turbo CD", "Convertion Completed.",
+                     "r.TXT",           "1 point",     "1 route, 0 m"};
   QTest::newRow("waypoint file on the help key")
       << QStringList{"w.UPT"} << "Image9" << QStringList{"w.TXT"}
-      << QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "w.TXT",
-                     "1 point"};
+      << QStringList{"Explorist Way Points",
+                     "to Turbo CD",
+                     "Convertion Completed.",
+                     "w.TXT",
+                     "1 point",
+                     "1 waypoint"};
   QTest::newRow("text file on the body")
       << QStringList{"notes.txt"} << "body" << QStringList{}
       << QStringList{"notes.txt", "Drop text files on", "TXT>WPT or TXT>RTE"};
   QTest::newRow("text file among receiver files: nothing runs")
       << QStringList{"a.upt", "notes.TXT", "c.log"} << "ListBox3" << QStringList{}
       << QStringList{"notes.TXT", "Drop text files on", "TXT>WPT or TXT>RTE"};
+  QTest::newRow("GPX file on the body")
+      << QStringList{"trip.gpx"} << "body" << QStringList{"trip.UPT"}
+      << QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
+                     "trip.UPT",        "1 waypoint",      "1 waypoint"};
   QTest::newRow("file of no known kind")
-      << QStringList{"trip.gpx"} << "body" << QStringList{}
-      << QStringList{"trip.gpx", "Unknown kind of file:", "drop it on its key"};
+      << QStringList{"trip.kml"} << "body" << QStringList{}
+      << QStringList{"trip.kml", "Unknown kind of file:", "drop it on its key"};
 }
 
 // Files dropped on the screen or the body (or a key that converts nothing) are converted by the
@@ -199,7 +223,7 @@ void WaysInTest::failingDroppedFileDoesNotStopTheOthers() {
            Qt::CopyAction);
   QTRY_COMPARE(Lines(form_->ListBox3),
                (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "c.TXT",
-                            "1 point", "2 of 3 files converted"}));
+                            "1 point", "1 waypoint", "2 of 3 files converted"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(errors_, QStringList{"File not found."});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "missing.upt")});
@@ -220,12 +244,12 @@ void WaysInTest::filesNamedOnTheCommandLine() {
   QCOMPARE(FilesIn(dir), (QStringList{"day1.TXT", "day1.log", "day2.LOG", "day2.TXT"}));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                        "day2.TXT", "1 point", "2 files converted"}));
+                        "day2.TXT", "1 point", "0 m, 0 min", "2 files converted"}));
   QVERIFY(dialogs_.isEmpty());
   QVERIFY(errors_.isEmpty());
   // No file: nothing happens.
   form_->OpenFiles({});
-  QCOMPARE(Lines(form_->ListBox3).size(), 6);
+  QCOMPARE(Lines(form_->ListBox3).size(), 7);
 }
 
 void WaysInTest::refusedFileArguments_data() {
@@ -236,11 +260,11 @@ void WaysInTest::refusedFileArguments_data() {
                              << QStringList{"notes.txt", "Open text files with",
                                             "TXT>WPT or TXT>RTE"};
   QTest::newRow("file of no known kind among receiver files")
-      << QStringList{"a.upt", "trip.gpx"} << QStringList{"a.upt", "trip.gpx"}
-      << QStringList{"trip.gpx", "Unknown kind of file:", "open it with its key"};
+      << QStringList{"a.upt", "trip.kml"} << QStringList{"a.upt", "trip.kml"}
+      << QStringList{"trip.kml", "Unknown kind of file:", "open it with its key"};
   QTest::newRow("missing file of no known kind")
-      << QStringList{"a.upt", "gone.gpx"} << QStringList{"a.upt"}
-      << QStringList{"gone.gpx", "File not found."};
+      << QStringList{"a.upt", "gone.kml"} << QStringList{"a.upt"}
+      << QStringList{"gone.kml", "File not found."};
   QTest::newRow("missing text file")
       << QStringList{"gone.TXT"} << QStringList{} << QStringList{"gone.TXT", "File not found."};
   QTest::newRow("missing file without an extension")
@@ -340,10 +364,87 @@ void WaysInTest::wrongKindInABatchIsShownAndTheOthersGoOn() {
            Qt::CopyAction);
   QTRY_COMPARE(Lines(form_->ListBox3),
                (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.",
-                            "good.TXT", "1 point", "1 of 2 files converted"}));
+                            "good.TXT", "1 point", "1 waypoint", "1 of 2 files converted"}));
   QCOMPARE(errors_, QStringList{expected});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "text.upt")});
   QCOMPARE(FolderContents(dir), after);
+}
+
+void WaysInTest::gpxBecomesTheReceiverFilesItHolds_data() {
+  QTest::addColumn<QString>("way");
+  QTest::newRow("dropped on the body") << "body";
+  QTest::newRow("dropped on the screen") << "ListBox3";
+  QTest::newRow("dropped on the GPX key") << "Image11";
+  QTest::newRow("named on the command line") << "arguments";
+}
+
+// A GPX dropped on the body, the screen or the GPX key, or named on the command line, does what
+// the GPX key does with it: it becomes the receiver files of what it holds (waypoints .UPT,
+// routes .RTE, tracks .LOG), in the receiver's own sentences with true checksums, without a
+// dialog; the panel names them and counts what they hold.
+void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
+  QFETCH(QString, way);
+  TempDir dir;
+  const QString input = QString::fromStdString(CopyOfFixture(dir, "jerusalem.gpx", "day.gpx"));
+  if (way == "arguments") {
+    form_->OpenFiles({input});
+  } else {
+    const QPoint at = way == "body" ? QPoint(15, 200) : CentreOf(form_->findChild<QWidget*>(way));
+    QCOMPARE(DragFiles(form_.get(), {QUrl::fromLocalFile(input)}, at, true), Qt::CopyAction);
+  }
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
+  QCOMPARE(Lines(form_->ListBox3),
+           (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
+                        "day.UPT, day.RTE, day.LOG", "9 waypoints, 1 route", "138 track points",
+                        "1 segment joined", "1 route, 2.7 km"}));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
+  QVERIFY(dialogs_.isEmpty());
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+
+  const std::string waypoints = ReadFile(dir / "day.UPT").value();
+  QCOMPARE(SentenceCounts(waypoints), (QMap<QString, int>{{"PMGNWPL", 9}, {"PMGNCMD", 1}}));
+  QVERIFY(
+      waypoints.starts_with("$PMGNWPL,3146.60080,N,03513.65780,E,0773,M,Jaffa Gate,West wall,a*"));
+  const std::string routes = ReadFile(dir / "day.RTE").value();
+  QCOMPARE(SentenceCounts(routes),
+           (QMap<QString, int>{{"PMGNWPL", 7}, {"PMGNRTE", 4}, {"PMGNCMD", 1}}));
+  QVERIFY(routes.find(",c,1,Walls walk,Jaffa Gate,") != std::string::npos);
+  const std::string track = ReadFile(dir / "day.LOG").value();
+  QCOMPARE(SentenceCounts(track), (QMap<QString, int>{{"PMGNTRK", 138}, {"PMGNCMD", 1}}));
+  QVERIFY(track.starts_with("$PMGNTRK,3147.118,N,03512.721,E,"));
+  QVERIFY(track.find(",064210.00,A,Market to the Mount of Olives,120424*") != std::string::npos);
+}
+
+// Check fix for a day's waypoints, route and track dropped on the GPX key becoming three GPX
+// files, each replacing the last. Receiver files of one name dropped on the GPX key together go
+// into one GPX that holds all of them: its waypoints, its route and its track.
+void WaysInTest::receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx() {
+  TempDir dir;
+  QStringList inputs;
+  for (const char* extension : {"upt", "rte", "log"}) {
+    CopyOfFixture(dir, std::string("jerusalem.") + extension, std::string("trip.") + extension);
+    inputs << QStringLiteral("trip.%1").arg(QLatin1String(extension));
+  }
+  QCOMPARE(DragFiles(form_.get(), FileUrls(dir, inputs), CentreOf(form_->Image11), true),
+           Qt::CopyAction);
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("3 files converted"));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QVERIFY(replaceAsked_.isEmpty());
+  QCOMPARE(FilesIn(dir), (QStringList{"trip.gpx", "trip.log", "trip.rte", "trip.upt"}));
+  QCOMPARE(Lines(form_->ListBox3),
+           (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.", "trip.gpx",
+                        "9 waypoints, 1 route, 1 track", "138 track points", "1 route, 2.7 km",
+                        "3 files converted"}));
+  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  const QMap<QString, int> gpx = ElementCounts(dir / "trip.gpx");
+  for (const auto& [element, count] : std::initializer_list<std::pair<const char*, int>>{
+           {"gpx", 1}, {"wpt", 9}, {"rte", 1}, {"rtept", 7}, {"trk", 1}, {"trkpt", 138}}) {
+    QVERIFY2(gpx.value(element) == count,
+             qPrintable(QStringLiteral("%1: %2").arg(element).arg(gpx.value(element))));
+  }
+  QVERIFY(form_->ShownResult() != nullptr);
+  QCOMPARE(form_->ShownResult()->outputs, std::vector<std::string>{dir / "trip.gpx"});
 }
 
 void WaysInTest::conversionShortcuts_data() {
@@ -373,6 +474,10 @@ void WaysInTest::conversionShortcuts_data() {
       << KS(Qt::CTRL | Qt::Key_5) << "trip.log"
       << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"};
+  QTest::newRow("Ctrl+6 receiver file to GPX")
+      << KS(Qt::CTRL | Qt::Key_6) << "trip.rte"
+      << "Explorist and GPX files (*.upt *.rte *.log *.gpx)"
+      << "trip.gpx" << QStringList{"Explorist files", "to and from GPX"};
 }
 
 // Each conversion key's shortcut does what pointing at the key and clicking it does: its caption,

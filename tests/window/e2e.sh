@@ -11,17 +11,25 @@
 #    log was converted, that the window was moved to be wholly visible, that the skin is drawn at
 #    2x (not a 1x picture enlarged), that a click at the scaled centre of the waypoint key still
 #    runs its conversion, and that Escape ends the program.
+# 3. 1024x768 at a scale of 1: a walk's track log, route and waypoints, each through its key and
+#    the real file dialog; after each, the status panel shows the run's lines and the map page
+#    drawn below them, and the window is saved for the documents.
 #
 # Every step waits for a condition that shows the step done (a window mapped, a file written, the
 # status panel's pixels showing so many lines of text), polled up to a generous limit, never for a
 # fixed time: the test holds on a machine loaded by other work.
 #
-#   e2e.sh WAYFERRY_BINARY DRAG_SOURCE_BINARY TEST_DATA_DIR [SCREENSHOT_COPY]
+#   e2e.sh WAYFERRY_BINARY DRAG_SOURCE_BINARY TEST_DATA_DIR [SCREENSHOT_COPY [SCREENS_DIR]]
+#
+# SCREENSHOT_COPY receives the window after scenario 1's waypoint conversion; SCREENS_DIR (made
+# when missing) receives screen-track.png, screen-route.png and screen-waypoints.png of
+# scenario 3. Both with the desktop around the receiver's outline transparent.
 set -euo pipefail
 wayferry=$1
 drag_source=$2
 data=$3
 screenshot_copy=${4:-}
+screens_dir=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in Xvfb xdotool import; do
@@ -111,17 +119,45 @@ wait_for_file() {
 
 # The number of lines of text the status panel shows (ListBox3 at 30,107, 155 x 155, 16 logical
 # pixels a line) in a window at X,Y on the screen drawn at SCALE: the 16-pixel rows with yellow
-# text, among the first nine.
+# text from the top, among the first nine, up to the first without. (Below a run's lines the map
+# page's yellow dots or scale bar may fill a row as well.)
 panel_lines() {  # X Y SCALE
   local s=$3
   import -window root -crop "$((155 * s))x$((144 * s))+$(($1 + 30 * s))+$(($2 + 107 * s))" +repage \
     "$work/panel.png" 2>/dev/null || { echo -1; return; }
   "$magick_convert" "$work/panel.png" -crop "$((155 * s))x$((16 * s))" +repage -fuzz 25% \
     -fill black +opaque 'rgb(255,255,0)' -fill white -opaque 'rgb(255,255,0)' \
-    -format '%[fx:round(mean*w*h)]\n' info: | awk -v least=$((25 * s * s)) '$1 > least { n++ } END { print n + 0 }'
+    -format '%[fx:round(mean*w*h)]\n' info: |
+    awk -v least=$((25 * s * s)) '$1 <= least { exit } { n++ } END { print n + 0 }'
 }
 panel_shows() {  # X Y SCALE LINES
   [ "$(panel_lines "$1" "$2" "$3")" -eq "$4" ]
+}
+# A run's report: at least its LINES lines of text (the map page may follow).
+panel_shows_report() {  # X Y SCALE LINES
+  [ "$(panel_lines "$1" "$2" "$3")" -ge "$4" ]
+}
+
+# The pixels of the map page below a report of LINES lines and above the scale bar's band (the
+# bottom 21 logical pixels), in a window at X,Y drawn at SCALE: those that are not the panel's
+# olive.
+map_page_pixels() {  # X Y SCALE LINES
+  local s=$3 top=$((16 * $4))
+  import -window root -crop "$((155 * s))x$(((134 - top) * s))+$(($1 + 30 * s))+$(($2 + (107 + top) * s))" \
+    +repage "$work/map.png" 2>/dev/null || { echo -1; return; }
+  "$magick_convert" "$work/map.png" -fuzz 10% -fill white +opaque 'rgb(128,128,0)' \
+    -fill black -opaque 'rgb(128,128,0)' -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The window at X,Y (212 x 415 at a scale of 1) saved as a picture for the documents, with the
+# desktop around the receiver's outline transparent and no time stamp, so that a picture taken
+# again is the same file when the window looks the same.
+save_window() {  # X Y PICTURE
+  import -window root -crop "212x415+$1+$2" +repage "$work/saved.png"
+  "$magick_convert" "$work/saved.png" -alpha set -fill none \
+    -draw 'color 0,0 floodfill' -draw 'color 211,0 floodfill' \
+    -draw 'color 0,414 floodfill' -draw 'color 211,414 floodfill' \
+    -define png:exclude-chunks=date,time "$3"
 }
 
 # Whether the window has the keyboard focus (the file dialog takes it by itself).
@@ -187,26 +223,25 @@ wait_for_file "$work/gps/trip.TXT"
 cmp -s "$work/gps/trip.TXT" "$data/waypoints.expected.TXT" || fail "output differs from waypoints.expected.TXT"
 
 # The status panel (30,107, 155 x 155; 16 pixels a line) shows the caption's two lines, the
-# completion line, the output's name, its number of points and, in two lines, how many of them
-# (south or west) the text holds as north and east, yellow on olive: seven lines, once the panel
-# is painted after the run.
-wait_until "$limit" "the status panel does not show the run's seven lines" panel_shows 390 240 1 7
+# completion line, the output's name, its number of points, in two lines how many of them (south
+# or west) the text holds as north and east, and in two more the figures of the waypoints (their
+# extent, half the earth, too wide for one line), yellow on olive: nine lines, once the panel is
+# painted after the run. The map page lies all under them, in its quiet tone, without its scale
+# bar.
+wait_until "$limit" "the status panel does not show the run's nine lines" panel_shows_report 390 240 1 9
 import -window root -crop 212x415+390+240 +repage "$work/window.png"
-# The yellow pixels of the panel's first eight lines, one count a line.
-mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x128+30+107 +repage \
+# The yellow pixels of the panel's nine lines and of the eleven pixel rows below, one count each.
+mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x155+30+107 +repage \
   -crop 155x16 +repage -fuzz 25% -fill black +opaque 'rgb(255,255,0)' \
   -fill white -opaque 'rgb(255,255,0)' -format '%[fx:round(mean*w*h)]\n' info:)
-[ "${#yellow[@]}" -eq 8 ] || fail "could not read the status panel's lines"
-for row in 0 1 2 3 4 5 6; do
+[ "${#yellow[@]}" -eq 10 ] || fail "could not read the status panel's lines"
+for row in 0 1 2 3 4 5 6 7 8; do
   [ "${yellow[$row]}" -gt 25 ] ||
     fail "status panel line $((row + 1)) shows no text (${yellow[$row]} yellow pixels)"
 done
-[ "${yellow[7]}" -eq 0 ] || fail "status panel holds more than seven lines"
+[ "${yellow[9]}" -eq 0 ] || fail "status panel holds more than nine lines, or a scale bar under them"
 if [ -n "$screenshot_copy" ]; then
-  # For the documents: the desktop around the outline made transparent.
-  "$magick_convert" "$work/window.png" -alpha set -fill none \
-    -draw 'color 0,0 floodfill' -draw 'color 211,0 floodfill' \
-    -draw 'color 0,414 floodfill' -draw 'color 211,414 floodfill' "$screenshot_copy"
+  save_window 390 240 "$screenshot_copy"
 fi
 
 # Drag a text file from another program (a window at 20,20, 100 x 100) onto the text-to-route
@@ -254,8 +289,8 @@ geometry=$(xdotool getwindowgeometry "$window")
 grep -q "Position: 780,250" <<<"$geometry" || fail "scaled window not at 780,250: $geometry"
 grep -q "Geometry: 424x830" <<<"$geometry" || fail "scaled window not 424x830: $geometry"
 
-# The file argument's report shows (its seven lines, at 2x): the window is painted.
-wait_until "$limit" "the scaled panel does not show the file argument's report" panel_shows 780 250 2 7
+# The file argument's report shows (its eight lines, at 2x): the window is painted.
+wait_until "$limit" "the scaled panel does not show the file argument's report" panel_shows_report 780 250 2 8
 
 # The skin is drawn at 2x: along the curved parts of the outline (the top and bottom 80 rows),
 # fewer than half of the 2x2 blocks are single-coloured; a 1x picture enlarged has only such.
@@ -280,6 +315,37 @@ wait_for_file "$work/gps2/trip.TXT"
 cmp -s "$work/gps2/trip.TXT" "$data/waypoints.expected.TXT" || fail "scaled key: output differs from waypoints.expected.TXT"
 
 # Escape ends the program (the window needs the keyboard focus: there is no window manager).
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+expect_exit "Escape"
+stop_display
+
+# ---------------------------------------------------------------------------------------------
+# 3. A walk's track, route and waypoints at a scale of 1, each drawn on the map page
+start_display 1024x768
+mkdir "$work/walk"
+cp "$data/jerusalem.log" "$work/walk/walk.log"
+cp "$data/jerusalem.rte" "$work/walk/walls.rte"
+cp "$data/jerusalem.upt" "$work/walk/sites.upt"
+start_app
+# Each key (its area's centre in the window), input, output and picture. The report has six
+# lines: the caption's two, the completion line, the output's name, its count and the figures.
+for run in "72 388 walk.log walk.TXT screen-track.png" \
+  "60 364 walls.rte walls.TXT screen-route.png" \
+  "48 340 sites.upt sites.TXT screen-waypoints.png"; do
+  read -r key_x key_y input output picture <<<"$run"
+  choose_in_dialog $((390 + key_x)) $((240 + key_y)) "$work/walk/$input" 390 240 1 2
+  wait_for_file "$work/walk/$output"
+  wait_until "$limit" "$input: the status panel does not show the run's six lines" \
+    panel_shows_report 390 240 1 6
+  drawn=$(map_page_pixels 390 240 1 6)
+  echo "e2e: $input: $drawn pixels of the map page below the report"
+  [ "$drawn" -gt 100 ] || fail "$input: the map page is not drawn below the report ($drawn pixels)"
+  if [ -n "$screens_dir" ]; then
+    mkdir -p "$screens_dir"
+    save_window 390 240 "$screens_dir/$picture"
+  fi
+done
 xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_exit "Escape"
