@@ -250,12 +250,22 @@ QStringList Packed(const QStringList& texts, const QFontMetrics& metrics, int wi
 }
 
 QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width) {
+  // Several outputs of one name are named once, then by their extensions: "day.UPT, .RTE, .LOG".
   QStringList names;
+  std::string_view stem;
   for (const std::string_view output :
        result.outputs.empty() ? std::vector<std::string>{result.output} : result.outputs) {
-    names << LineText(output.substr(output.find_last_of('/') + 1));
+    const std::string_view name = output.substr(output.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    const std::string_view ownStem = name.substr(0, dot);
+    if (!stem.empty() && dot != std::string_view::npos && ownStem == stem) {
+      names << LineText(name.substr(dot));
+    } else {
+      names << LineText(name);
+      stem = names.size() == 1 ? ownStem : std::string_view();
+    }
   }
-  QStringList lines{ElidedMiddle(names.join(QStringLiteral(", ")), metrics, width)};
+  QStringList lines = Packed(names, metrics, width);
   if (result.counts.size() <= 2) {
     for (const ResultCount& count : result.counts) {
       lines << Count(count.number, count.one, count.many);

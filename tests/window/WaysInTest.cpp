@@ -395,7 +395,7 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
-                        "day.UPT, day.RTE, day.LOG", "9 waypoints, 1 route", "138 track points",
+                        "day.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
                         "1 segment joined", "1 route, 2.7 km"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
