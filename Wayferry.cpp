@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Wayferry Utility: the window program. Start-up sets the application's help file name and
 // title, creates the window Form1 and runs the event loop until the window closes. Files named
 // on the command line (as the file manager passes them) are converted once the window shows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The coordinate pairs the projections and datum shifts pass around: a geographic position in
 // decimal degrees and a point of a grid in metres.
 #pragma once

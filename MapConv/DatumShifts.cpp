@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Israeli datum shifts.
 //
 // Parameters as PROJ 9.1.1 gives them from the EPSG dataset (projinfo -k operation EPSG:1074;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The datum shifts between the Israeli datums and WGS 84: Helmert transformations through
 // geocentric coordinates (Helmert.h), heights taken as 0. Each Forward is the transformation as
 // EPSG defines it; each inverse is its exact inverse (see Helmert.h). Positions are decimal

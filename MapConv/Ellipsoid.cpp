@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Ellipsoid constants, meridian arc and radii of curvature of the UTM routines.
 //
 // Source: U.S. Defense Mapping Agency, DMA TM 8358.2, "The Universal Grids: Universal Transverse

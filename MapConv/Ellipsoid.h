@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The two ellipsoids of the UTM routines and what both routines derive from them: the semi-minor
 // axis, the eccentricities, the third flattening, the meridian arc and the radii of curvature.
 // Defined once here, used by the forward and the inverse Transverse Mercator series.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Geocentric coordinates and the seven-parameter Helmert transformation.
 //
 // Sources:

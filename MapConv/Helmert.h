@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Datum shifts for geographic positions: from latitude and longitude on one ellipsoid to
 // geocentric Cartesian coordinates, a seven-parameter Helmert transformation, and back to
 // latitude and longitude on another ellipsoid. The named transformations built on this are in

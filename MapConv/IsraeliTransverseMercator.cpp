@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Israeli Transverse Mercator grid over the Transverse Mercator series.
 //
 // Source of the grid's definition: the EPSG dataset as PROJ 9.1.1 gives it (projinfo EPSG:2039:

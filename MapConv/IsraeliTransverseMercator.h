@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Israeli Transverse Mercator grid (ITM; EPSG:2039, "Israel 1993 / Israeli TM Grid"):
 // Transverse Mercator on the GRS 80 ellipsoid of the Israel 1993 datum, origin 31d44'03.817" N,
 // 35d12'16.261" E, scale factor 1.0000067 on the central meridian, false easting 219529.584 m,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The UTM grid over the Transverse Mercator series: zone, central meridian, false easting and
 // false northing (DMA TM 8358.2, chapter 2, with k0 = 0.9996, zones of 6 degrees from -180).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // UTM forward and inverse on the WGS 84 or the Bessel 1841 ellipsoid: the grid (zone, central
 // meridian, false easting and northing) over the Transverse Mercator series of
 // TransverseMercator.h. Angles are decimal degrees (north and east positive), grid values metres.

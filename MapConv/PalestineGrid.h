@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Palestine 1923 grid: the ellipsoidal Cassini-Soldner projection on the Clarke 1880
 // ellipsoid as used for Palestine (a = 6378300.789 m, 1/f = 293.466), origin 31d44'02.749" N,
 // 35d12'43.490" E, false easting 170251.555 m, false northing 1126867.909 m. Self-contained: it

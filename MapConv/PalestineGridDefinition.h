@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The constants of the Palestine 1923 grid and its meridian-distance series, shared by the
 // forward projection (PalestineGrid.cpp) and its inverse (PalestineGridInverse.cpp). Internal to
 // the projection library.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Palestine 1923 grid: the inverse of the ellipsoidal Cassini-Soldner series.
 //
 // Source: J. P. Snyder, "Map Projections: A Working Manual", USGS Professional Paper 1395

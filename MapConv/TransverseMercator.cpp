@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Transverse Mercator forward and inverse series on an ellipsoid.
 //
 // Source: U.S. Defense Mapping Agency, DMA TM 8358.2, "The Universal Grids: Universal Transverse

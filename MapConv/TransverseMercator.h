@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Transverse Mercator series of the UTM routines, apart from the grid: positions relative to
 // a central meridian and the equator, with the scale factor k0 on the central meridian and no
 // false easting or northing. The UTM grid (zones, false easting and northing) is in MapConv.h.

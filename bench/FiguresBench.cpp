@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The figures' cost per point against the track conversion it rides on, in one run: a track log
 // (made by make_track_log) handed to a Figures through the sink interface, positions and times
 // and positions alone, each also to a sink that does nothing (what the loop, the calls and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The map page's cost: the outline of a track log (made by make_track_log) drawn into a picture
 // of the status panel at pixel ratios 1 and 2, on the offscreen platform.
 //   map_page_bench TRACK_LOG [--benchmark_... options]

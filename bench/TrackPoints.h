@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The points of a receiver track log read into memory once, for the benchmarks that hand them
 // to the figures and draw them: what a run hands its sink for each $PMGNTRK sentence.
 //   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # What the benchmark scripts share: set-up, a Release build of the targets they time in
 # build-bench/, the 100 MB track log, and timing helpers. Sourced with `source bench/common.sh`
 # after `cd` to the source tree and setting `size` and `runs`.

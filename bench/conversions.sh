@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Times the file conversions of wayferry-cli on a 100 MB track log, each against a yardstick
 # measured in the same run on the same (cached) files:
 #   log2txt           against `wc -l` on the track log;

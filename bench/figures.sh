@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # What the figures and the map page add to a track conversion, measured in one run against the
 # conversion itself: the 100 MB track log (about 1.5 million points) handed to a Figures through
 # the sink interface, and to a sink that does nothing (the benchmark's own loop, calls and

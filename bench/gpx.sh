@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # The receiver's track log to GPX and back, on the 100 MB track log (about 1.5 million points),
 # each against a yardstick timed in the same run:
 #   log2gpx  against the write floor of its output (writing as many bytes from /dev/zero);

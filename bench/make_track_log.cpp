@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Writes a receiver track log of about the given size: $PMGNTRK sentences of a walk across the
 // map, with true checksums and CR LF line ends, as the receiver writes them.
 //   make_track_log BYTES FILE

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Times the projections, each against a yardstick measured in the same run:
 #   per point   LatLonToUTM and UTMToLatLon against GeographicLib's TransverseMercator::UTM()
 #               Forward and Reverse (the Google Benchmark program mapconv_bench);

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # The 100 MB track log converted through the window (Image8Click, echo lists filled) against the
 # command-line converter on the same file, in the same run: best of N each, their ratio, and the
 # window program's peak RSS against the input's size. The output is removed before each timed run

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Times one track-log conversion through the window: Image8Click with its file dialog answering
 // the given path, on the offscreen platform. Prints the wall seconds of the handler alone and the
 // number of lines the two echo lists hold.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // "wayferry-cli convert": the file conversions from the command line, over the same conversion
 // run as the window.
 #pragma once

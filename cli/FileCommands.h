@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // "wayferry-cli info" and "points": what receiver files, coordinate text and GPX files hold, as
 // figures or as the points themselves.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // "wayferry-cli utm", "latlon", "itm" and "palgrid": the map projections from the command line,
 // one point given as arguments or any number of points read from standard input, one a line.
 #pragma once

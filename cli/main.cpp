@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // wayferry-cli: the command-line front end of Wayferry Utility.
 #include <unistd.h>
 

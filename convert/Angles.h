@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Latitudes and longitudes in the texts of both formats: GPX's decimal degrees ("32.057600000")
 // and the receiver's degrees and minutes ("3203.456,N").
 //

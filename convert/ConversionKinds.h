@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Every conversion the program offers, one row each, and the receiver's keys that run them.
 //
 // A kind's row holds all that the program knows of it: its name on the command line, what its

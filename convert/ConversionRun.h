@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The conversion run that every file conversion shares.
 //
 // A run takes the kind and the input path (and, where the caller chooses it, the output path),

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The coordinate text format of the map program: how a line is laid out, read and written.
 //
 // One point a line, every line ended by CR LF, no header, no trailer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The receiver's lines (waypoint, route and track files) turned into coordinate text.
 //
 // Only the position of a line is read, at fixed offsets before its hemisphere markers:

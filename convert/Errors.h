@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Failures of the conversions. A failing file operation raises EInOutError with the error number
 // and message of the table below; an unreadable integer raises EConvertError. Nothing inside the
 // core catches them: the front ends show Message() through ErrorBoxText().

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Lengths: a segment shorter than kShortLine degrees either way is measured flat, with the
 // meridian and prime-vertical radii of WGS 84 at the segment's middle latitude (its error grows as
 // the square of the segment's angle: below 4e-5 at one degree). The radii come from a fit at a

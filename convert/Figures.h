@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The figures of what a run read, taken as it reads it: how many points and paths, where they
 // lie, how long the paths are, when they begin and end, and a thinned outline to draw them from.
 // The window's map page and figures line and the command line's `info` line are made from them,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // What the text files share of the file system: the registry of the inputs held open, the error
 // numbers of failed system calls, and a descriptor that closes itself.
 #pragma once

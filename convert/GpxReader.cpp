@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 #include "GpxReader.h"
 
 // The declarations of expat's entity-expansion bounds stand under XML_DTD; Debian's library is

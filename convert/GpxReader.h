@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // GPX files read with expat, as a stream of events: the file is parsed in blocks of 64 KiB and
 // nothing of it is kept but the point being read.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A GPX file (1.1 or 1.0) to the receiver's files: its <wpt>s to a waypoint file (.UPT), its
 // <rte>s to a route file (.RTE), its <trk>s to a track log (.LOG), any of the three.
 //

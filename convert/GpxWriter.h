@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A GPX 1.1 file written as its content streams in: nothing is kept but the line being written.
 //
 //   <?xml version="1.0" encoding="UTF-8"?>

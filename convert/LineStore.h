@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Compact storage of many text lines, for the echo lists: each line as its length (one byte below
 // 128, a byte more for each further seven bits) and its bytes, all lines one after the other in
 // one array, and where every 64th line starts. An echo list holding every line of a 100 MB file

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The line writer: OutTextFile's buffer and its writes. Where the output goes (a new file that
 // takes the output's name in one step, or the output itself) is in OutputReplacement.cpp.
 #include <unistd.h>

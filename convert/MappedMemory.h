@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Memory straight from the system for one growing array of bytes: the long lines of the reader and
 // the echo lists' storage. It grows by remapping its pages, never by copying them, uses huge
 // pages once it is large, and goes back to the system as a whole.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // One output line written in place in the output's buffer, without a copy, when it is short
 // enough; a longer one (a huge name, a fraction of a second of a thousand digits) through a
 // string. Track points are written this way, millions of them.

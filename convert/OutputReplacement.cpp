@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The one-step output replacement: OutTextFile's Rewrite, Close and Discard, which write a new
 // file beside the output and put it in the output's place only when it is whole.
 #include <fcntl.h>

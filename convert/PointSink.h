@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Where the points of a conversion go besides the output: the window's map page and the command
 // line's figures (the number of points, bounds, length, times and a thinned outline) are taken
 // from what a run reads, as it reads it, without a second reading of the file.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The points of a receiver file's lines, for a PointSink: what a conversion of the file to
 // coordinate text hands to the window's map page and the command line's figures.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The receiver's sentences read field by field into typed records, for the conversions to GPX.
 //
 // A sentence is one line: "$", the sentence name, its fields each after a ",", then "*" and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The receiver's files to one GPX 1.1 file: waypoint files (*.upt), route files (*.rte) and
 // track logs (*.log), any number of each, become one GPX holding all of them, in the order the
 // schema wants: the waypoints of the waypoint files; the waypoints of the route files that no

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The clock and locale seam of the text-to-device conversions: the name letter of their waypoint
 // names and the date text of their route names, taken from the system clock and the user's locale
 // by the programs (SystemRunClock) and fixed by the tests.

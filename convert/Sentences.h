@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The receiver's sentences that the program writes, and the two conversions that write them:
 // coordinate text to a waypoint file (*.UPT) and to a route file (*.RTE).
 //

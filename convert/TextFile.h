@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The text files of a conversion run: InTextFile reads lines, OutTextFile writes them.
 //
 // Reading: the file is read as bytes. A carriage return (13), a line feed (10) and the pair

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Text primitives of the conversions.
 //
 // Texts are strings of 8-bit characters with 1-based positions; no character-set conversion takes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The calendar arithmetic is the days-from-civil algorithm of H. Hinnant ("chrono-Compatible
 // Low-Level Date Algorithms"): eras of 400 years, each of 146097 days, counted from March so that
 // a leap day falls at the end of a year.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Moments of track points in the two texts that carry them: the receiver's "hhmmss[.f...]" and
 // "ddmmyy" fields of a track sentence, and the ISO 8601 date and time of GPX
 // ("2026-12-15T10:15:20.25Z"). Both are UTC; the fraction of a second is kept as the digits that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Bytes of the receiver's files as XML text, and the one 8-bit character set both directions
 // know.
 //

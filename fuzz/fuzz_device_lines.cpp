@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: DeviceLineToText, the line conversion of the three receiver-to-text kinds
 // (waypoint and track files with routeFile false, route files with routeFile true).
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the conversions' fast paths against their general paths on arbitrary lines.
 //
 // The input is split into lines at LF, up to kMaxLines lines. Each line goes through the

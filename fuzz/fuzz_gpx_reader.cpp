@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the GPX reader (ReadGpx) on arbitrary bytes.
 //
 // Checked, whatever the bytes:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: GPX -> receiver files -> GPX (ConvertGpxToReceiver, then ConvertReceiverToGpx,
 // then ReadGpx on what that wrote). The input's first byte is the request: its bits 0, 1, 2 want
 // the waypoint file, the route file, the track log (none of them: all three), bit 3 asks for

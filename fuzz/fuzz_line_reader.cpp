@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: InTextFile reading arbitrary bytes, by ReadLine, by SkipLine and by SkipToEnd.
 //
 // The reader takes the bytes from memory (InTextFile::OpenBytes, no system call), or, when bit 7

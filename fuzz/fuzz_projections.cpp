@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the projections (LatLonToUTM, UTMToLatLon, LatLonToPalestineGrid and its inverse,
 // ITM), the Israeli datum shifts and FixedPrecisionText over arbitrary doubles, taken as 8-byte
 // patterns so that subnormals, -0, infinities and NaNs come up, and arbitrary selectors, zones,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the text primitives of TextPrims.h over arbitrary text, numbers and positions.
 //
 // Byte 0 picks the primitive (its distance from "0", mod 7: "0" DecimalValue, "1" IntValue,

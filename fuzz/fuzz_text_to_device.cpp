@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Fuzz target: the text-to-device line conversions, coordinate text to a waypoint file and to a
 // route file (MakeWaypointFileConversion, MakeRouteFileConversion).
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Makes the seed folders of the fuzz targets: OUTDIR/<target>/, one file per seed, from the
 # fixtures in tests/data, the hand-written seeds in fuzz/seeds/<target>/ and the binary records
 # written below (packed with perl, which every Debian system has).

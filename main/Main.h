@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // TForm1, the one window of Wayferry Utility: a borderless picture of the receiver's front whose
 // keys are the commands and whose screen, ListBox3, is the status panel.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The drawing works in the painter's logical pixels and leaves the rest to its device: lines are
 // stroked and dots filled with antialiasing at whatever pixel ratio the device has. Before it
 // draws, it drops the points of a line that lie within half a device pixel of the last one kept,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The map page of the status panel: the outline of what a run read, drawn as the receiver's own
 // map page draws it, from the figures the run kept (the file is never read again for it).
 //

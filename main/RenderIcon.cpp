@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // wayferry-render-icon: renders the program's SVG icon to the PNG sizes of the hicolor icon theme.
 //   wayferry-render-icon ICON.svg OUTDIR SIZE...
 // writes OUTDIR/SIZExSIZE/apps/wayferry.png for each SIZE. Used by the build, not installed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Real numbers as the self-test lines of the projections show them: fixed-point text with a
 // limited number of significant digits, switching to exponent form when the integer part does
 // not fit. Independent of the process locale: the decimal separator is a parameter.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The system's side of the clock/locale seam: the name letter from the time of day in UTC, the
 // date text in the user's short date format (LC_TIME), and the user's decimal separator
 // (LC_NUMERIC). The process locale is never changed.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Installs, with apt-get, the Debian 12 packages that building and testing Wayferry needs and
 # that this machine lacks. Safe to run again: packages already installed are left alone.
 set -euo pipefail
@@ -19,6 +22,8 @@ packages=(
   # The Debian package (scripts/package) and the tests of what installing brings.
   git debhelper dpkg-dev lintian man-db bash-completion
   desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
+  # The licensing of every file in the tree (reuse lint).
+  reuse
 )
 if [ "${WAYFERRY_BENCH_DEPS:-0}" = 1 ]; then packages+=(proj-bin hyperfine); fi
 

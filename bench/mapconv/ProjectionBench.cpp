@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // LatLonToUTM and UTMToLatLon per point, against GeographicLib's 6th-order Krueger series
 // (TransverseMercator::UTM()) on the same points: ours should be no slower.
 #include <benchmark/benchmark.h>

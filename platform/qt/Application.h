@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The application object of the window program: its title, its help file name and help request,
 // and the error box that shows a failure escaping a command. What the desktop does for these
 // (showing help, an error box) goes through replaceable functions, so tests can watch them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Our help viewer: a window of its own that shows the bundled help document.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Where the program's windows go on the screen: the receiver at its start position when it fits
 // there, the help window beside the receiver. Pure functions of sizes and screen areas, in the
 // desktop's logical pixels, so that any screen can be tried without one.

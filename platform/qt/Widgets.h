@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The window's component classes: picture areas (TImage), buttons (TBitBtn), line lists
 // (TListBox) and the file-open dialog (TOpenDialog). Each hands its events to plain handler
 // functions, as the window's form wires them, and runs every handler through

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // wayferry-cli convert, run as a separate process: exit status, standard output, standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // DeviceLineToText, line by line: which lines are skipped, and where each field is cut. The whole
 // receiver files, byte for byte, are the golden tests of ConversionRunTest.cpp.
 #include "DeviceLines.h"

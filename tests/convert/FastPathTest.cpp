@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The conversions' fast paths held to their general paths: exhaustively where the domain is small
 // (every minute fraction of a receiver line, every short fraction text, every seconds text of a
 // coordinate line), and on whole files of common lines with duplicates and exact halves.

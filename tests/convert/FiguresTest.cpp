@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The figures of a run: lengths against GeographicLib's geodesics on tracks shaped as real ones,
 // bounds across the antimeridian, receiver times, the outline's memory bound and shape on 1.5
 // million points, and the lines made from them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // What a run reads of real files reaches the figures: the points of the golden files, read as
 // their kinds' conversions read them, measured against GeographicLib's geodesics, their times and
 // bounds; and the command line's `info` and `points` lines of the same files.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The receiver files of the fixtures read by GPSBabel, a converter of its own: every position it
 // reads is in our coordinate text, in the same order, and our text holds no other. (Our text
 // carries no hemisphere and only the last two digits of a longitude's degrees, so positions are

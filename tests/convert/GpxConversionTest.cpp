@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The conversions between the receiver's files and GPX: golden files both ways, compared byte for
 // byte, and what their reports say; the rules of the receiver files written from GPX (field
 // characters, unique names, split routes, joined segments); what a file that lacks a wanted kind

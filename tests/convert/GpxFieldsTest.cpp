@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The fields of the two formats: receiver sentences read field by field, angles both ways, times
 // both ways, texts as XML. Where a field has a fast exact path beside the general one (angles,
 // altitudes, decimals), the two are held to each other over every case that matters.

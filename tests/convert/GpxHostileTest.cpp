@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Hostile and broken GPX files: each fails with its message and its place, and leaves the folder
 // as it was, names and bytes, although the conversion had opened outputs for the good points
 // before the bad part (and the folder held a track log of the user's under the output's name).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The GPX reader: the versions and namespaces it takes, what it passes over, the encodings it
 // knows, the order of its events, and the files it refuses with their place.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Round trips through GPX and back:
 // - receiver files -> GPX -> receiver files give back every waypoint and route point with its
 //   position (to the decimals the input had, up to five), name, comment, icon and altitude in

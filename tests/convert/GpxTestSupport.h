@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Shared pieces of the GPX tests: running both conversions into a folder, reading what they wrote
 // back into plain values, and a sink that records what it is told.
 #pragma once

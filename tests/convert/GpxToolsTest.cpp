@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Our files judged by other programs: the GPX 1.1 schema (xmllint), GPSBabel 1.8 and GDAL's
 // ogrinfo read the GPX we write and find our positions, names and times; GPSBabel reads the
 // receiver files we write from GPX, every route with every point.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Inputs that no receiver writes and no map program reads: binary bytes, endless lines, numbers
 // at the limits of a double, files that are not files, paths that point back at the output.
 // Whatever comes in, a conversion either completes or fails with a message of its table, never

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A run replaces its output in one step: a run that fails, however it fails, leaves the output's
 // folder exactly as it was (no half-written output, no stray file); outputs that a rename would
 // not replace as meant (links, devices) are written in place. Each case runs through the

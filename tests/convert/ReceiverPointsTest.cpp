@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The points of receiver lines read from their fixed places (the track logs' common case) agree
 // with the same lines read field by field, and with their text: every digit at every place,
 // both hemispheres, waypoints and track points, the receiver's own tails and others, names and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Coordinate text to the receiver's waypoint and route files. Expected sentences carry their
 // NMEA checksums as an independent calculation gave them.
 #include "Sentences.h"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # A command line built with one more row in the table of kinds (and nothing else changed) knows
 # the kind: its help lists it, and a conversion of that kind runs and writes its output.
 #   extra-kind-test.sh WAYFERRY_CLI_WITH_THE_EXTRA_KIND

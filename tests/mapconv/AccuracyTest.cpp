@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The UTM series against GeographicLib's exact Transverse Mercator (Lee's elliptic-function
 // solution, accurate to nanometres), over the UTM latitudes and 3 degrees either side of the
 // central meridian, on both ellipsoids; and the inverse of the forward back to the point.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Ellipsoid constants, meridian arc and radii of curvature shared by the UTM routines.
 #include "Ellipsoid.h"
 

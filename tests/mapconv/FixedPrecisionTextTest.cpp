@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // FixedPrecisionText: the self-test lines of the projections, and the rule's corners.
 #include "FixedPrecisionText.h"
 

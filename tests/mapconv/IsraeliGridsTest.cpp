@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The Israeli grids and datum shifts: against PROJ's tables (tests/mapconv/data, made by
 // make-proj-tables.sh), in both directions, with the round trips; the Helmert transformation
 // against EPSG's worked example; the geocentric conversion, the ITM projection and the Palestine

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // LatLonToPalestineGrid: the origin, the self-test point, symmetry about the central meridian,
 // and agreement with GeographicLib's geodesic Cassini-Soldner over the grid's area.
 #include "PalestineGrid.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The projections evaluate their formulas in double. These tests hold them against the same
 // formulas evaluated in 80-bit extended precision with the working values stored as double (the
 // long double instances): the two must agree to better than 1e-8 m and 1e-12 degrees.

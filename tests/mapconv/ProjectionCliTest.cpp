@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // wayferry-cli utm, latlon, itm and palgrid, run as a separate process: exit status, standard
 // output and standard error, with points on the command line and line by line from standard
 // input (a file, a pipe between two of the commands, or a terminal).

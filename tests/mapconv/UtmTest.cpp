@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // LatLonToUTM and UTMToLatLon: reference points, zones and their clamps, hemispheres, poles and
 // inputs that are not numbers. Accuracy over the whole zone is in AccuracyTest.cpp.
 #include <gtest/gtest.h>

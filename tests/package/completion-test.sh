@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # The bash completion of wayferry-cli, in a non-interactive shell: the script is sourced, the
 # words of a command line are set in COMP_WORDS/COMP_CWORD, the function that `complete -p`
 # names is called, and COMPREPLY is compared with what it should offer.

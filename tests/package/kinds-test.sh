@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Every list of conversion kinds says what the table of kinds says: the kinds that
 # `wayferry-cli convert --help` lists (made from the table) are exactly those of the manual page,
 # the bash completion and the README, in the same order where the list has one.

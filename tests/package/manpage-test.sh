@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # The manual pages render without a warning from man, and each lists what its program's --help
 # lists: the same synopsis lines, commands, conversion kinds and options.
 #   manpage-test.sh DOCS_DIR WAYFERRY_CLI [WAYFERRY]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # What `cmake --install` gives the desktop: the desktop entry and the AppStream metadata pass
 # their validators, the icon is there at every size, one application id and one set of file
 # types run through the desktop entry, the metadata and the shared-mime-info package, and the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # The Debian package, built by scripts/package and checked as Debian checks packages: lintian
 # reports no error and no warning; the control fields, the dependencies that dpkg-shlibdeps
 # derived, the file list, and no maintainer script or conffile (so that removing the package
@@ -134,7 +137,11 @@ got=$(bash --norc --noprofile -c '
   _wayferry_cli
   printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ \
   "$root/usr/share/bash-completion/completions/wayferry-cli")
-[ "$got" = "log2txt rte2txt txt2rte txt2upt upt2txt" ] || fail "completion of kinds: '$got'"
+# The kinds the installed program lists in its own help, two spaces in, a word of the shape upt2txt.
+want=$("$root/usr/bin/wayferry-cli" convert --help 2>&1 \
+  | sed -nE 's/^    ([a-z]{3}2[a-z]{3}) .*/\1/p' | sort | paste -sd " ")
+[ -n "$want" ] || fail "wayferry-cli convert --help lists no kinds"
+[ "$got" = "$want" ] || fail "completion of kinds: '$got', the program lists '$want'"
 echo "completion after 'wayferry-cli convert ': $got"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # --version of both programs gives the project's version, and the window program answers
 # --version and --help without a display; debian/changelog carries the same version.
 #   version-test.sh PROJECT_VERSION DEBIAN_CHANGELOG WAYFERRY_CLI [WAYFERRY]

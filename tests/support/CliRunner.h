@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Runs wayferry-cli as a separate process and collects what it left: exit status, standard
 // output, standard error and its peak memory.
 #pragma once

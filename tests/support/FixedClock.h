@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A run clock with a set name letter and date text, for the tests and the fuzz targets.
 #pragma once
 

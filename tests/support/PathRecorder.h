@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A point sink that keeps the paths it is told, with their points, and the receiver times.
 #pragma once
 

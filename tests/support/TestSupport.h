@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Shared pieces of the core tests: a scratch folder, whole-file reads and writes, and the lists
 // and clock that a conversion run is given.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Shared pieces of the window tests (Qt Test, QT_QPA_PLATFORM=offscreen): the window with its
 // file chooser, error box, help viewer and browser replaced, so that no test ever waits on a
 // modal window, and helpers that read the status panel, drag files over the form and lay out

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The conversion keys end to end: the dialog and its filter, the output, the echo lists and the
 // status panel's report of a run (the output's name, the counts, what the text cannot hold, the
 // figures), the busy pointer, cancels, and failures in the error box with their detail; the GPX

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // A drag source for the end-to-end test: a small window that, when pressed, starts a drag of the
 // files named on its command line (offering a copy or a move, as file managers do) and prints the
 // action the drop target chose when the drag ends: "drag ended: copy", "move", "link" or "none".

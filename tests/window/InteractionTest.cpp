@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The window's answers to the pointer: the keys' captions, the panel cleared over the body (before
 // any run has reported), dragging the window by the body, the banner and the screen, and the
 // banner's click told from a drag.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The map page drawn into pictures of the status panel at pixel ratios 1, 1.5 and 2: the drawing
 // lies in its rectangle only, takes the quiet tone under the text lines, is drawn at the device's
 // resolution, has a scale bar of a round length, and survives the boxes that have no extent or

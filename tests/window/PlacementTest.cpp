@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // Where the windows go: the receiver within the screen's free area, the help window beside the
 // receiver. Plain functions of sizes and areas, tried on screens of every shape without a display.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // What the screen shows, at every scale (CTest runs this suite at QT_SCALE_FACTOR 1, 1.5 and 2):
 // the skin and the window's shape, the pressed keys, the status panel's colours, names in their
 // own script, and the report of a run, with the map page drawn behind its lines, that stays until

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The window's shell: its components and where they lie, the conversion keys as the table of
 // keys describes them, tooltips and pointers, help and its window, the web links and the browser's
 // failures, exit, and the self-test buttons.

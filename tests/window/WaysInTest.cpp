@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
 // The ways in besides a key's click: files dropped on a key, on the screen or on the body, files
 // named on the command line, each a batch whose outputs never replace each other and whose files
 // of the wrong kind reach the error box; a GPX by every way in, and receiver files of one name

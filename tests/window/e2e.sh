@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # End to end under a real X server (Xvfb, no window manager), in two scenarios:
 #
 # 1. 1024x768 at a scale of 1: starts wayferry, checks its place and size and that the desktop

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # `wayferry` where no window can be shown: with an empty environment (no DISPLAY, no
 # WAYLAND_DISPLAY, no QT_QPA_PLATFORM), and with a display that no X server answers, named by
 # DISPLAY or by -display. Each time it

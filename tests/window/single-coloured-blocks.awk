@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Reads a picture of the window at a scale of 2 in ImageMagick's text form ("convert X txt:-")
 # and counts its 2x2 blocks (at even coordinates) near the body's outline: the blocks within 3
 # blocks of one that is wholly the root window's colour (ROOT, "#RRGGBB"), not being one. Prints

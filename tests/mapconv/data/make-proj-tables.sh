@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+# SPDX-License-Identifier: MIT
+
 # Makes the reference tables of the Israeli grids from PROJ (proj-bin: cs2cs, cct), both
 # directions, on a 0.1-degree grid of WGS 84 positions over Israel's onshore area:
 #   proj-itm.txt                 ITM, EPSG:2039, by cs2cs EPSG:4326 EPSG:2039 and back
