@@ -128,7 +128,7 @@ void AppendXmlText(std::string& out, std::string_view bytes, XmlTextCounts& coun
     return;
   }
   for (std::size_t at = 0; at < bytes.size();) {
-    char32_t c;
+    char32_t c = 0;  // set by the call: the bytes were checked whole above
     const std::size_t length = Utf8SequenceLength(bytes, at, c);
     if (c < 0x80 || IsForbiddenInXml(c)) {
       AppendXmlCharacter(out, c, counts);
