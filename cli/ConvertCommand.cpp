@@ -41,6 +41,15 @@ constexpr std::string_view kHelpAfterKinds = R"(
   receiver file given to txt2upt, coordinate text given to upt2txt) is refused before anything is
   written.
 
+  GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
+  metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
+  for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
+  segments (joined into one track) and any other element; it writes minutes with five decimals
+  (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew
+  and split at 42 waypoints, names without ",", "*", "$" or control characters (each becomes a
+  blank) and unique within the file (a suffix -2, -3, ...). Each conversion says in a warning
+  what it changed or could not read.
+
   -o, --output OUTPUT  write to OUTPUT instead; "-" is standard output. With an existing
                        folder as OUTPUT, each INPUT's output goes into it, under its own name
                        (any number of INPUTs); otherwise only with a single INPUT
