@@ -218,11 +218,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The first pass of a text-to-receiver run: SkipToEnd finds a line that starts with a
     // receiver sentence's "$PMGN" exactly when the rules' lines have one (the run refuses such a
-    // file), and with a short start ("$") when any line starts with "$".
+    // file), and with a short start ("$") when any line starts with "$". From the bytes in
+    // memory, through the same buffer size: the file's own reading is held to the rules above,
+    // and opening it twice more would halve the executions a second.
     for (const std::string_view start : {std::string_view("$PMGN"), std::string_view("$")}) {
       bool expectedFound = false;
       for (const std::string_view line : expected) expectedFound |= line.starts_with(start);
-      open();
+      in.OpenBytes(bytes);
       Require(in.SkipToEnd(start) == expectedFound,
               "SkipToEnd finds a line start the rules' lines do not have, or misses one");
       in.Close();
