@@ -5,9 +5,11 @@
 // (made by make_track_log) handed to a Figures through the sink interface, positions and times
 // and positions alone, each also to a sink that does nothing (what the loop, the calls and
 // streaming the points from memory cost without the figures: a run hands over points it has
-// just read, from the cache), and the log converted to text by a conversion run without echo
+// just read, from the cache), the log's lines read for a Figures and for that sink by the
+// receiver's point reader alone, and the log converted to text by a conversion run without echo
 // lists (as the command-line converter runs it; the window's run costs more, so the ratio is an
-// upper bound).
+// upper bound) with no sink, with the sink that does nothing (what reading the points costs) and
+// with a Figures.
 //   figures_bench TRACK_LOG [--benchmark_... options]
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 
 #include "ConversionRun.h"
+#include "ReceiverPoints.h"
 #include "TrackPoints.h"
 
 namespace {
@@ -36,6 +39,10 @@ class NoSink final : public PointSink {
   void AddPoint(double latitude, double longitude) override {
     benchmark::DoNotOptimize(latitude);
     benchmark::DoNotOptimize(longitude);
+  }
+  void AddPoints(std::span<const GeoPoint> points) override {
+    benchmark::DoNotOptimize(points.data());
+    benchmark::DoNotOptimize(points.size());
   }
   void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override {
     benchmark::DoNotOptimize(hhmmss);
@@ -77,6 +84,39 @@ void NoSinkOfPositions(benchmark::State& state) {
   HandTo<NoSink, FeedPositions>(state);
 }
 
+// The log's first lines read for a sink by themselves, over and over as many times as the log has
+// lines, from the cache as a run reads them: what reading the points costs apart from the
+// conversion around it.
+template <typename Sink>
+void ReadLines(benchmark::State& state) {
+  std::vector<std::string_view> lines;
+  const std::string_view text = track->text;
+  for (std::size_t start = 0; start < text.size() && lines.size() < 8192;) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  for (auto _ : state) {
+    Sink kept;
+    PointSink* sink = &kept;
+    benchmark::DoNotOptimize(sink);
+    ReceiverPointReader reader(*sink, false);
+    for (std::size_t n = 0; n < track->positions.size(); n += lines.size()) {
+      for (const std::string_view line : lines) reader.Read(line, true);
+    }
+    reader.Finish();
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_point"] = PerPoint();
+}
+void ReadLinesToFigures(benchmark::State& state) {
+  ReadLines<Figures>(state);
+}
+void ReadLinesToNoSink(benchmark::State& state) {
+  ReadLines<NoSink>(state);
+}
+
 class NoClock final : public RunClock {
  public:
   char NameLetter() override { return 'A'; }
@@ -86,7 +126,8 @@ class NoClock final : public RunClock {
 // The track's conversion to text by a run, as the window makes it but without echo lists: with
 // no sink, and with the figures the window keeps (the run reads each point's position, track name
 // and time for them).
-void ConvertTrack(benchmark::State& state, bool withFigures) {
+template <typename Sink>
+void ConvertTrack(benchmark::State& state, bool withSink) {
   const std::string output =
       OutputName(logPath, ConversionKind::kTracksToText.Row().outputExtension);
   NullLineList input, written, panel;
@@ -95,28 +136,35 @@ void ConvertTrack(benchmark::State& state, bool withFigures) {
     // Giving an old output's blocks back is not the conversion's cost.
     state.PauseTiming();
     std::filesystem::remove(output);
-    Figures figures;
+    Sink sink;
     state.ResumeTiming();
     ConversionRun run(input, written, panel, clock);
-    if (withFigures) run.Points = &figures;
+    if (withSink) run.Points = &sink;
     benchmark::DoNotOptimize(run.Run(ConversionKind::kTracksToText, logPath, output));
   }
   std::filesystem::remove(output);
   state.counters["per_point"] = PerPoint();
 }
 void TrackConversion(benchmark::State& state) {
-  ConvertTrack(state, false);
+  ConvertTrack<Figures>(state, false);
 }
 void TrackConversionWithFigures(benchmark::State& state) {
-  ConvertTrack(state, true);
+  ConvertTrack<Figures>(state, true);
+}
+// The run reading the points for a sink that does nothing with them: what reading them costs.
+void TrackConversionWithNoSink(benchmark::State& state) {
+  ConvertTrack<NoSink>(state, true);
 }
 
 BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadLinesToFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadLinesToNoSink)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TrackConversionWithFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TrackConversionWithNoSink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

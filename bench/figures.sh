@@ -5,7 +5,8 @@
 # What the figures and the map page add to a track conversion, measured in one run against the
 # conversion itself: the 100 MB track log (about 1.5 million points) handed to a Figures through
 # the sink interface, and to a sink that does nothing (the benchmark's own loop, calls and
-# memory), converted to text by a conversion run without echo lists and by the window
+# memory), converted to text by a conversion run without echo lists (with no sink, with a sink
+# doing nothing and with the figures) and by the window
 # (Image8Click, as bench/window.sh times it); then the page drawn from the outline kept, at pixel
 # ratios 1, 1.5 and 2. Best of RUNS repetitions each; the conversion's output is removed before
 # each timed run.
@@ -60,5 +61,8 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
     run = t["TrackConversionWithFigures"] - t["TrackConversion"] + d["MapPageOfTrack/4"] / 1e3
     printf "a run with figures %.1f ms, without %.1f ms: with one page at 2, %.1f ms = %.1f %% of the window conversion\n",
       t["TrackConversionWithFigures"], t["TrackConversion"], run, 100 * run / window
+    printf "  of which reading the points %.1f ms (a run to a sink doing nothing, %.1f ms), the figures %.1f ms, the page %.1f ms\n",
+      t["TrackConversionWithNoSink"] - t["TrackConversion"], t["TrackConversionWithNoSink"],
+      t["TrackConversionWithFigures"] - t["TrackConversionWithNoSink"], d["MapPageOfTrack/4"] / 1e3
   }' "$work/figures.best" "$work/map_page.best"
 rm -f "$work/figures.best" "$work/map_page.best"

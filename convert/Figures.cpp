@@ -33,6 +33,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace wayferry {
 namespace {
@@ -268,6 +271,205 @@ std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view d
   return kept;
 }
 
+namespace {
+
+// Degrees east of the meridian, above -180 up to 180, of a longitude of -180 to 180.
+double EastOfMeridian(double longitude, double meridian) {
+  const double east = longitude - meridian;
+  return east > 180 ? east - 360 : east <= -180 ? east + 360 : east;
+}
+
+// What the batch loops of Figures::AddPoints test each point against, and the sums they carry
+// from one loop to the next: the figures' own, read before and written back after.
+struct CommonRun {
+  double meridian, band, xScale, xSlope, yScale, ySlope;
+  bool drawing;
+  double keptLatitude, keptLongitude, latitudeTolerance, longitudeTolerance;
+  double latitudeBefore, longitudeBefore, south, north, west, east, length;
+};
+
+#if defined(__SSE2__)
+// Writes back what a loop carried in registers: the last point, the bounds (latitude and the
+// longitude as it is, in the lanes of `low` and `high`) and the length.
+void Settle(CommonRun& run, __m128d before, __m128d low, __m128d high, __m128d sum) {
+  run.length = _mm_cvtsd_f64(sum);
+  run.latitudeBefore = _mm_cvtsd_f64(before);
+  run.longitudeBefore = _mm_cvtsd_f64(_mm_unpackhi_pd(before, before));
+  run.south = _mm_cvtsd_f64(low);
+  run.west = std::min(run.west, _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)) - run.meridian);
+  run.north = _mm_cvtsd_f64(high);
+  run.east = std::max(run.east, _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)) - run.meridian);
+}
+#endif
+
+// Up to `count` points while each is common, one at a time; the number taken. The sums are
+// AddOne's, operation for operation.
+std::size_t CommonPoints(CommonRun& run, const GeoPoint* points, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // A point's latitude and longitude side by side in one register: each lane takes the
+  // operations of the scalar loop below, in the same order, so the sums are equal. Longitudes
+  // within 179 degrees of the first point's meridian lie east of it by their difference without
+  // going round, so the loop keeps the least and greatest longitude as they are and the bounds
+  // take them less the meridian after it: subtracting one number keeps the order of any others,
+  // so the bounds are those of each point's difference.
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  const __m128d lowest = _mm_set_pd(std::max(-180.0, run.meridian - 179), -90);
+  const __m128d highest = _mm_set_pd(std::min(180.0, run.meridian + 179), 90);
+  const __m128d shortLine = _mm_set1_pd(kShortLine);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d bandLatitude = _mm_set_pd(0, run.band);
+  const __m128d bandWidth = _mm_set_pd(kInfinity, kScaleBand);
+  const __m128d kept = _mm_set_pd(run.keptLongitude, run.keptLatitude);
+  const __m128d tolerance = _mm_set_pd(run.longitudeTolerance, run.latitudeTolerance);
+  const __m128d anyWhere = run.drawing ? _mm_setzero_pd() : _mm_castsi128_pd(_mm_set1_epi32(-1));
+  const __m128d scale = _mm_set_pd(run.xScale, run.yScale);
+  const __m128d slope = _mm_set_pd(run.xSlope, run.ySlope);
+  __m128d before = _mm_set_pd(run.longitudeBefore, run.latitudeBefore);
+  __m128d low = _mm_set_pd(kInfinity, run.south), high = _mm_set_pd(-kInfinity, run.north);
+  __m128d sum = _mm_set_sd(run.length);
+  for (; i < count; ++i) {
+    const __m128d point = _mm_loadu_pd(&points[i].latitude);
+    const __m128d d = _mm_sub_pd(point, before);
+    // The middle latitude's offset from the band's (in the latitude's lane).
+    const __m128d offset = _mm_sub_pd(_mm_add_pd(before, _mm_mul_pd(half, d)), bandLatitude);
+    const __m128d placed = _mm_and_pd(_mm_cmpge_pd(point, lowest), _mm_cmple_pd(point, highest));
+    const __m128d brief = _mm_cmple_pd(_mm_and_pd(d, magnitude), shortLine);
+    const __m128d inBand = _mm_cmple_pd(_mm_and_pd(offset, magnitude), bandWidth);
+    const __m128d near = _mm_or_pd(
+        _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(point, kept), magnitude), tolerance), anyWhere);
+    if (_mm_movemask_pd(_mm_and_pd(_mm_and_pd(placed, brief), _mm_and_pd(inBand, near))) != 3) {
+      break;
+    }
+    low = _mm_min_pd(point, low);
+    high = _mm_max_pd(point, high);
+    const __m128d metres =
+        _mm_mul_pd(_mm_add_pd(scale, _mm_mul_pd(slope, _mm_unpacklo_pd(offset, offset))), d);
+    const __m128d squares = _mm_mul_pd(metres, metres);
+    const __m128d square = _mm_add_sd(_mm_unpackhi_pd(squares, squares), squares);
+    sum = _mm_add_sd(sum, _mm_sqrt_sd(square, square));
+    before = point;
+  }
+  Settle(run, before, low, high, sum);
+#else
+  double south = run.south, north = run.north, west = run.west, east = run.east;
+  double latitudeBefore = run.latitudeBefore, longitudeBefore = run.longitudeBefore;
+  double length = run.length;
+  for (; i < count; ++i) {
+    const double latitude = points[i].latitude, longitude = points[i].longitude;
+    const double dLatitude = latitude - latitudeBefore;
+    const double dLongitude = longitude - longitudeBefore;
+    const double offset = latitudeBefore + 0.5 * dLatitude - run.band;
+    // One test of all (a not-a-number fails each comparison, and so the test).
+    const bool common =
+        (std::abs(latitude) <= 90) & (std::abs(longitude) <= 180) &
+        (std::abs(dLatitude) <= kShortLine) & (std::abs(dLongitude) <= kShortLine) &
+        (std::abs(offset) <= kScaleBand) &
+        ((!run.drawing) | ((std::abs(latitude - run.keptLatitude) <= run.latitudeTolerance) &
+                           (std::abs(longitude - run.keptLongitude) <= run.longitudeTolerance)));
+    if (!common) break;
+    south = std::min(south, latitude);
+    north = std::max(north, latitude);
+    const double eastward = EastOfMeridian(longitude, run.meridian);
+    west = std::min(west, eastward);
+    east = std::max(east, eastward);
+    const double dx = (run.xScale + run.xSlope * offset) * dLongitude;
+    const double dy = (run.yScale + run.ySlope * offset) * dLatitude;
+    length += std::sqrt(dx * dx + dy * dy);
+    latitudeBefore = latitude;
+    longitudeBefore = longitude;
+  }
+  run.south = south;
+  run.north = north;
+  run.west = west;
+  run.east = east;
+  run.latitudeBefore = latitudeBefore;
+  run.longitudeBefore = longitudeBefore;
+  run.length = length;
+#endif
+  return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// CommonPoints two points at a time, in the four lanes of AVX registers: the first point's
+// latitude and longitude, the second's. Each lane takes the same operations as a lane of
+// CommonPoints (AVX2 brings no fused multiply-add, so none is formed), the bounds take the two
+// points in their order and the length their segments in theirs, so the sums are equal. Stops
+// before a pair whose either point is not common, and before a last point alone; the number
+// taken.
+__attribute__((target("avx2"))) std::size_t CommonPairs(CommonRun& run, const GeoPoint* points,
+                                                        std::size_t count) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const double lowestLongitude = std::max(-180.0, run.meridian - 179);
+  const double highestLongitude = std::min(180.0, run.meridian + 179);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
+  const __m256d lowest = _mm256_setr_pd(-90, lowestLongitude, -90, lowestLongitude);
+  const __m256d highest = _mm256_setr_pd(90, highestLongitude, 90, highestLongitude);
+  const __m256d shortLine = _mm256_set1_pd(kShortLine);
+  const __m256d half = _mm256_set1_pd(0.5);
+  const __m256d bandLatitude = _mm256_setr_pd(run.band, 0, run.band, 0);
+  const __m256d bandWidth = _mm256_setr_pd(kScaleBand, kInfinity, kScaleBand, kInfinity);
+  const __m256d kept =
+      _mm256_setr_pd(run.keptLatitude, run.keptLongitude, run.keptLatitude, run.keptLongitude);
+  const __m256d tolerance = _mm256_setr_pd(run.latitudeTolerance, run.longitudeTolerance,
+                                           run.latitudeTolerance, run.longitudeTolerance);
+  const __m256d anyWhere =
+      run.drawing ? _mm256_setzero_pd() : _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+  const __m256d scale = _mm256_setr_pd(run.yScale, run.xScale, run.yScale, run.xScale);
+  const __m256d slope = _mm256_setr_pd(run.ySlope, run.xSlope, run.ySlope, run.xSlope);
+  __m128d before = _mm_setr_pd(run.latitudeBefore, run.longitudeBefore);
+  __m128d low = _mm_setr_pd(run.south, kInfinity), high = _mm_setr_pd(run.north, -kInfinity);
+  __m128d sum = _mm_set_sd(run.length);
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m256d pair = _mm256_loadu_pd(&points[i].latitude);
+    const __m128d first = _mm256_castpd256_pd128(pair);
+    const __m128d second = _mm256_extractf128_pd(pair, 1);
+    const __m256d previous = _mm256_insertf128_pd(_mm256_castpd128_pd256(before), first, 1);
+    const __m256d d = _mm256_sub_pd(pair, previous);
+    const __m256d offset =
+        _mm256_sub_pd(_mm256_add_pd(previous, _mm256_mul_pd(half, d)), bandLatitude);
+    const __m256d placed = _mm256_and_pd(_mm256_cmp_pd(pair, lowest, _CMP_GE_OQ),
+                                         _mm256_cmp_pd(pair, highest, _CMP_LE_OQ));
+    const __m256d brief = _mm256_cmp_pd(_mm256_and_pd(d, magnitude), shortLine, _CMP_LE_OQ);
+    const __m256d inBand = _mm256_cmp_pd(_mm256_and_pd(offset, magnitude), bandWidth, _CMP_LE_OQ);
+    const __m256d near = _mm256_or_pd(
+        _mm256_cmp_pd(_mm256_and_pd(_mm256_sub_pd(pair, kept), magnitude), tolerance, _CMP_LE_OQ),
+        anyWhere);
+    if (_mm256_movemask_pd(
+            _mm256_and_pd(_mm256_and_pd(placed, brief), _mm256_and_pd(inBand, near))) != 15) {
+      break;
+    }
+    low = _mm_min_pd(second, _mm_min_pd(first, low));
+    high = _mm_max_pd(second, _mm_max_pd(first, high));
+    const __m256d metres =
+        _mm256_mul_pd(_mm256_add_pd(scale, _mm256_mul_pd(slope, _mm256_movedup_pd(offset))), d);
+    const __m256d squares = _mm256_mul_pd(metres, metres);
+    // Each point's two squares added (in either order: addition commutes), and their roots.
+    const __m256d roots = _mm256_sqrt_pd(_mm256_hadd_pd(squares, squares));
+    sum = _mm_add_sd(sum, _mm256_castpd256_pd128(roots));
+    sum = _mm_add_sd(sum, _mm256_extractf128_pd(roots, 1));
+    before = second;
+  }
+  Settle(run, before, low, high, sum);
+  return i;
+}
+
+// Set before main, so the processor's features are read first here.
+const bool kCommonPairs = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+std::size_t CommonPairs(CommonRun&, const GeoPoint*, std::size_t) {
+  return 0;
+}
+constexpr bool kCommonPairs = false;
+#endif
+
+}  // namespace
+
 LocalScale LocalScaleAt(double latitude) {
   const double s = std::sin(latitude * kRadiansPerDegree);
   const double c = std::cos(latitude * kRadiansPerDegree);
@@ -322,12 +524,7 @@ inline void Figures::AddOne(double latitude, double longitude) {
     PlaceFirst(latitude, longitude);
   south_ = std::min(south_, latitude);
   north_ = std::max(north_, latitude);
-  double east = longitude - meridian_;
-  if (east > 180) {
-    east -= 360;
-  } else if (east <= -180) {
-    east += 360;
-  }
+  const double east = EastOfMeridian(longitude, meridian_);
   westOfMeridian_ = std::min(westOfMeridian_, east);
   eastOfMeridian_ = std::max(eastOfMeridian_, east);
   if (lines_) {
@@ -359,107 +556,49 @@ void Figures::AddPoint(double latitude, double longitude) {
 
 // A batch: the points of a line that need nothing but the sums (on the earth, a short segment
 // in the current latitude band, within the outline's tolerance of the point it kept last) run in
-// a loop that holds the figures in registers; any other point takes AddOne, and the loop goes on
-// after it. The result is AddOne's for every point.
+// a loop that holds the figures in registers (CommonPoints, and two at a time CommonPairs where
+// the processor has AVX2); any other point takes AddOne, and the loops go on after it. The result
+// is AddOne's for every point.
 void Figures::AddPoints(std::span<const GeoPoint> points) {
   std::size_t i = 0;
   while (i < points.size()) {
     if (placed_ && lines_) {
-      double south = south_, north = north_, west = westOfMeridian_, east = eastOfMeridian_;
-      double latitudeBefore = previousLatitude_, longitudeBefore = previousLongitude_;
-      double length = length_;
-      const double meridian = meridian_, band = scaleLatitude_;
-      const double xScale = metresPerDegreeX_, xSlope = slopeX_;
-      const double yScale = metresPerDegreeY_, ySlope = slopeY_;
-      const bool drawing = drawing_;
-      const double keptLatitude = keptLatitude_, keptLongitude = keptLongitude_;
-      const double latitudeTolerance = pathTolerance_;
-      const double longitudeTolerance = pathLongitudeTolerance_;
+      CommonRun run;
+      run.meridian = meridian_;
+      run.band = scaleLatitude_;
+      run.xScale = metresPerDegreeX_;
+      run.xSlope = slopeX_;
+      run.yScale = metresPerDegreeY_;
+      run.ySlope = slopeY_;
+      run.drawing = drawing_;
+      run.keptLatitude = keptLatitude_;
+      run.keptLongitude = keptLongitude_;
+      run.latitudeTolerance = pathTolerance_;
+      run.longitudeTolerance = pathLongitudeTolerance_;
+      run.latitudeBefore = previousLatitude_;
+      run.longitudeBefore = previousLongitude_;
+      run.south = south_;
+      run.north = north_;
+      run.west = westOfMeridian_;
+      run.east = eastOfMeridian_;
+      run.length = length_;
       const std::size_t from = i;
-#if defined(__SSE2__)
-      // The same sums, a point's latitude and longitude side by side in one register: each lane
-      // takes the operations of the scalar loop below, in the same order, so the sums are equal.
-      const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFF'FFFF'FFFF'FFFF));
-      const __m128d earth = _mm_set_pd(180, 90);
-      const __m128d shortLine = _mm_set1_pd(kShortLine);
-      const __m128d kept = _mm_set_pd(keptLongitude, keptLatitude);
-      const __m128d tolerance = _mm_set_pd(longitudeTolerance, latitudeTolerance);
-      const __m128d anyWhere = drawing ? _mm_setzero_pd() : _mm_castsi128_pd(_mm_set1_epi32(-1));
-      const __m128d scale = _mm_set_pd(xScale, yScale), slope = _mm_set_pd(xSlope, ySlope);
-      __m128d before = _mm_set_pd(longitudeBefore, latitudeBefore);
-      __m128d low = _mm_set_pd(west, south), high = _mm_set_pd(east, north);
-      for (; i < points.size(); ++i) {
-        const __m128d point = _mm_loadu_pd(&points[i].latitude);
-        const __m128d d = _mm_sub_pd(point, before);
-        const double offset = _mm_cvtsd_f64(before) + 0.5 * _mm_cvtsd_f64(d) - band;
-        const __m128d onEarth = _mm_cmple_pd(_mm_and_pd(point, magnitude), earth);
-        const __m128d brief = _mm_cmple_pd(_mm_and_pd(d, magnitude), shortLine);
-        const __m128d near = _mm_or_pd(
-            _mm_cmple_pd(_mm_and_pd(_mm_sub_pd(point, kept), magnitude), tolerance), anyWhere);
-        if ((_mm_movemask_pd(_mm_and_pd(_mm_and_pd(onEarth, brief), near)) != 3) |
-            !(std::abs(offset) <= kScaleBand)) {
-          break;
-        }
-        double eastward = _mm_cvtsd_f64(_mm_unpackhi_pd(point, point)) - meridian;
-        if (eastward > 180) {
-          eastward -= 360;
-        } else if (eastward <= -180) {
-          eastward += 360;
-        }
-        const __m128d placed = _mm_unpacklo_pd(point, _mm_set_sd(eastward));
-        low = _mm_min_pd(placed, low);
-        high = _mm_max_pd(placed, high);
-        const __m128d metres =
-            _mm_mul_pd(_mm_add_pd(scale, _mm_mul_pd(slope, _mm_set1_pd(offset))), d);
-        const __m128d squares = _mm_mul_pd(metres, metres);
-        length +=
-            std::sqrt(_mm_cvtsd_f64(_mm_unpackhi_pd(squares, squares)) + _mm_cvtsd_f64(squares));
-        before = point;
+      for (;;) {
+        if (kCommonPairs) i += CommonPairs(run, points.data() + i, points.size() - i);
+        // Without pairs, every point the loop can take; with them, the one they left.
+        const std::size_t single =
+            kCommonPairs ? std::min<std::size_t>(1, points.size() - i) : points.size() - i;
+        const std::size_t taken = CommonPoints(run, points.data() + i, single);
+        i += taken;
+        if (taken == 0 || taken < single || i == points.size()) break;
       }
-      latitudeBefore = _mm_cvtsd_f64(before);
-      longitudeBefore = _mm_cvtsd_f64(_mm_unpackhi_pd(before, before));
-      south = _mm_cvtsd_f64(low);
-      west = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
-      north = _mm_cvtsd_f64(high);
-      east = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
-#else
-      for (; i < points.size(); ++i) {
-        const double latitude = points[i].latitude, longitude = points[i].longitude;
-        const double dLatitude = latitude - latitudeBefore;
-        const double dLongitude = longitude - longitudeBefore;
-        const double offset = latitudeBefore + 0.5 * dLatitude - band;
-        // One test of all (a not-a-number fails each comparison, and so the test).
-        const bool common =
-            (std::abs(latitude) <= 90) & (std::abs(longitude) <= 180) &
-            (std::abs(dLatitude) <= kShortLine) & (std::abs(dLongitude) <= kShortLine) &
-            (std::abs(offset) <= kScaleBand) &
-            ((!drawing) | ((std::abs(latitude - keptLatitude) <= latitudeTolerance) &
-                           (std::abs(longitude - keptLongitude) <= longitudeTolerance)));
-        if (!common) break;
-        south = std::min(south, latitude);
-        north = std::max(north, latitude);
-        double eastward = longitude - meridian;
-        if (eastward > 180) {
-          eastward -= 360;
-        } else if (eastward <= -180) {
-          eastward += 360;
-        }
-        west = std::min(west, eastward);
-        east = std::max(east, eastward);
-        const double dx = (xScale + xSlope * offset) * dLongitude;
-        const double dy = (yScale + ySlope * offset) * dLatitude;
-        length += std::sqrt(dx * dx + dy * dy);
-        latitudeBefore = latitude;
-        longitudeBefore = longitude;
-      }
-#endif
-      south_ = south;
-      north_ = north;
-      westOfMeridian_ = west;
-      eastOfMeridian_ = east;
-      previousLatitude_ = latitudeBefore;
-      previousLongitude_ = longitudeBefore;
-      length_ = length;
+      south_ = run.south;
+      north_ = run.north;
+      westOfMeridian_ = run.west;
+      eastOfMeridian_ = run.east;
+      previousLatitude_ = run.latitudeBefore;
+      previousLongitude_ = run.longitudeBefore;
+      length_ = run.length;
       pathPoints_ += i - from;
       if (i == points.size()) return;
     }

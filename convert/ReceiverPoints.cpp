@@ -131,6 +131,7 @@ void ReceiverPointReader::ReadGeneral(std::string_view line) {
       if (!inRoute_ || route.number != routeNumber_) {
         HandOn();
         inWaypoints_ = inTrack_ = false;
+        SetCommonTrack();
         inRoute_ = true;
         routeNumber_ = route.number;
         sink_.BeginPath(PathKind::kRoute, route.name.empty()
@@ -163,12 +164,14 @@ void ReceiverPointReader::BeginWaypoints() {
   sink_.BeginPath(PathKind::kWaypoints, {});
   inWaypoints_ = true;
   inRoute_ = inTrack_ = false;
+  SetCommonTrack();
 }
 
 void ReceiverPointReader::BeginTrack(std::string_view name) {
   HandOn();
   trackName_.assign(name);
   inTrack_ = true;
+  SetCommonTrack();
   inWaypoints_ = inRoute_ = false;
   sink_.BeginPath(PathKind::kTrack, name);
 }
@@ -181,6 +184,7 @@ void ReceiverPointReader::AddTrackTime(std::string_view time, std::string_view d
     HandOn();
     sink_.AddReceiverTime(time, date);
     firstTimeGiven_ = true;
+    SetCommonTrack();
     return;
   }
   if (time.size() > lastTime_.size() || date.size() > lastDate_.size()) return;

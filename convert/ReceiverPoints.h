@@ -14,6 +14,10 @@
 #include <unordered_map>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "PointSink.h"
 #include "ReceiverRecords.h"
 
@@ -47,18 +51,30 @@ class ReceiverPointReader {
   // Its position is added and its time only kept, in fixed sizes. False for any other line.
   bool ReadCommonTrackPoint(std::string_view line) {
     const char* p = line.data();
-    if (!(p[5] == 'T' && inTrack_ && trackName_.empty() && firstTimeGiven_ && !routeFile_ &&
-          (line.size() == 59 || (line.size() > 59 && p[59] == '*')) &&
-          (p[31] == ',') & (p[37] == ',') & (p[39] == ',') & (p[49] == ',') & (p[51] == ',') &
-              (p[52] == ','))) {
+    if (!(commonTrack_ && line.size() >= 59 && p[5] == 'T' && CommasOfCommonTrackPoint(p) &&
+          (line.size() == 59 || p[59] == '*'))) {
       return false;
     }
-    Add(FixedDegrees<2>(p + 9, p[18] == 'S'), FixedDegrees<3>(p + 20, p[30] == 'W'));
+    AddFixedPosition(p);
     std::memcpy(lastTime_.data(), p + 40, 9);
     std::memcpy(lastDate_.data(), p + 53, 6);
     lastTimeSize_ = 9;
     lastDateSize_ = 6;
     return true;
+  }
+  // Whether the commas after the position are those of the common case: at 31, 37, 39, 49, 51
+  // and 52 of a line of at least 59 bytes.
+  static bool CommasOfCommonTrackPoint(const char* p) {
+#if defined(__SSE2__)
+    // One comparison of the 16 bytes from 37 (to 52), the bits of 37, 39, 49, 51 and 52.
+    constexpr int kCommas = 1 << 0 | 1 << 2 | 1 << 12 | 1 << 14 | 1 << 15;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 37));
+    const int commas = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')));
+    return p[31] == ',' && (commas & kCommas) == kCommas;
+#else
+    return (p[31] == ',') & (p[37] == ',') & (p[39] == ',') & (p[49] == ',') & (p[51] == ',') &
+           (p[52] == ',');
+#endif
   }
   // The degrees of a field of the fast shape, DD(D)MM.mmm at `at` with `kDegreeDigits` digits of
   // degrees: the thousandths of a minute it holds over 60000, negative when `away` (S or W).
@@ -72,6 +88,43 @@ class ReceiverPointReader {
     const double degrees = thousandths * (1 / 60000.0);
     return away ? -degrees : degrees;
   }
+  // Both fields of the fast shape, as FixedDegrees reads them (the same thousandths of a minute,
+  // over 60000, so the same doubles), added as a point.
+  void AddFixedPosition(const char* p) {
+#if defined(__SSE2__)
+    // DDMM.mmm of the latitude (from 9) and of the longitude's last two digits of degrees (from
+    // 21) as 16-bit numbers; each pair of them weighted and summed, less the pair's weights times
+    // '0': DD, MM, m00 and mm. The longitude's hundreds of degrees are added at the end, where
+    // the sum has 32 bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(10, 1, 10, 1, 0, 100, 10, 1);
+    const __m128i zeros = _mm_setr_epi32(11 * '0', 11 * '0', 100 * '0', 11 * '0');
+    const auto pairs = [&](const char* at) {
+      const __m128i digits =
+          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
+      return _mm_sub_epi32(_mm_madd_epi16(digits, weights), zeros);
+    };
+    // Minutes (DD x 60 + MM) and thousandths (m00 + mm) of each, at most 6039 and 999, then
+    // minutes x 1000 + thousandths of each.
+    const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(pairs(p + 9), pairs(p + 21)),
+                                         _mm_setr_epi16(60, 1, 1, 1, 60, 1, 1, 1));
+    __m128i thousandths = _mm_madd_epi16(_mm_packs_epi32(parts, parts),
+                                         _mm_setr_epi16(1000, 1, 1000, 1, 1000, 1, 1000, 1));
+    thousandths =
+        _mm_add_epi32(thousandths, _mm_slli_si128(_mm_cvtsi32_si128((p[20] - '0') * 6000000), 4));
+    const __m128d degrees = _mm_mul_pd(_mm_cvtepi32_pd(thousandths), _mm_set1_pd(1 / 60000.0));
+    const std::size_t away = (p[18] == 'S') | (p[30] == 'W') << 1;
+    _mm_storeu_pd(&batch_[batched_].latitude, _mm_xor_pd(degrees, kAwaySigns[away]));
+    if (++batched_ == batch_.size()) HandOn();
+#else
+    Add(FixedDegrees<2>(p + 9, p[18] == 'S'), FixedDegrees<3>(p + 20, p[30] == 'W'));
+#endif
+  }
+#if defined(__SSE2__)
+  // The signs of latitude and longitude by which S (1) and W (2) are taken.
+  static inline const __m128d kAwaySigns[4] = {_mm_setr_pd(0.0, 0.0), _mm_setr_pd(-0.0, 0.0),
+                                               _mm_setr_pd(0.0, -0.0), _mm_setr_pd(-0.0, -0.0)};
+#endif
   void ReadOther(std::string_view line, bool fastShape);
   void ReadFast(std::string_view line);
   void ReadGeneral(std::string_view line);
@@ -83,6 +136,10 @@ class ReceiverPointReader {
   void BeginWaypoints();
   void BeginTrack(std::string_view name);
   void AddTrackTime(std::string_view time, std::string_view date);
+  // Sets commonTrack_ from what it stands for.
+  void SetCommonTrack() {
+    commonTrack_ = inTrack_ && trackName_.empty() && firstTimeGiven_ && !routeFile_;
+  }
 
   PointSink& sink_;
   bool routeFile_;
@@ -93,6 +150,9 @@ class ReceiverPointReader {
   std::array<char, 16> lastTime_{};
   std::array<char, 8> lastDate_{};
   std::uint8_t lastTimeSize_ = 0, lastDateSize_ = 0;
+  // In the current track, without a name, after its first time, outside a route file: where the
+  // common track point may come. Set wherever one of those changes.
+  bool commonTrack_ = false;
   std::array<GeoPoint, 64> batch_;
   std::size_t batched_ = 0;
   bool inRoute_ = false;

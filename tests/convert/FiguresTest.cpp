@@ -539,41 +539,49 @@ TEST(FiguresText, InfoLines) {
 // cannot take (off the earth, a long segment, a new latitude band, a point for the outline, a
 // path's first) goes the one-by-one way.
 TEST(FiguresBatches, GiveWhatPointsOneByOneGive) {
-  std::mt19937 random(20261216);
-  std::vector<GeoPoint> walk;
-  double latitude = 31.7, longitude = 35.2;
-  for (int i = 0; i < 200000; ++i) {
-    // East for the most part, and north for a stretch, so that the outline's tolerance is
-    // left across latitude as well as longitude.
-    const bool north = i >= 100000 && i < 150000;
-    latitude += std::uniform_real_distribution<double>(-2e-4, north ? 3e-4 : 2.1e-4)(random);
-    longitude += std::uniform_real_distribution<double>(-2e-4, north ? 2e-4 : 3e-4)(random);
-    walk.push_back({latitude, longitude});
-    if (i % 50000 == 17) walk.push_back({95, 10});               // off the earth
-    if (i % 60000 == 23) walk.push_back({latitude + 3, 179.9});  // a long jump
-    if (i % 70000 == 31) walk.push_back({latitude, -179.95});    // across the antimeridian
-  }
-  for (const std::size_t batch : {1u, 7u, 64u, 1000u}) {
-    Figures single, batched;
-    for (Figures* figures : {&single, &batched}) figures->BeginPath(PathKind::kTrack, "walk");
-    for (const GeoPoint& point : walk) single.AddPoint(point.latitude, point.longitude);
-    for (std::size_t from = 0; from < walk.size(); from += batch) {
-      batched.AddPoints(std::span(walk).subspan(from, std::min(batch, walk.size() - from)));
+  // A walk from Jerusalem, and one from Fiji across the antimeridian and back.
+  for (const GeoPoint start : {GeoPoint{31.7, 35.2}, GeoPoint{-16.5, 179.8}}) {
+    std::mt19937 random(20261216);
+    std::vector<GeoPoint> walk;
+    double latitude = start.latitude, longitude = start.longitude;
+    for (int i = 0; i < 200000; ++i) {
+      // East for the most part, and north for a stretch, so that the outline's tolerance is
+      // left across latitude as well as longitude; west again at the end.
+      const bool north = i >= 100000 && i < 150000;
+      const double west = i >= 150000 ? -4e-4 : 0;
+      latitude += std::uniform_real_distribution<double>(-2e-4, north ? 3e-4 : 2.1e-4)(random);
+      longitude +=
+          west + std::uniform_real_distribution<double>(-2e-4, north ? 2e-4 : 3e-4)(random);
+      if (longitude > 180) longitude -= 360;
+      if (longitude <= -180) longitude += 360;
+      walk.push_back({latitude, longitude});
+      if (i % 50000 == 17) walk.push_back({95, 10});               // off the earth
+      if (i % 60000 == 23) walk.push_back({latitude + 3, 179.9});  // a long jump
+      if (i % 70000 == 31) walk.push_back({latitude, -179.95});    // across the antimeridian
     }
-    EXPECT_EQ(batched.LengthMetres(), single.LengthMetres()) << batch;
-    EXPECT_EQ(batched.Points(), single.Points()) << batch;
-    ASSERT_TRUE(batched.Bounds() && single.Bounds());
-    EXPECT_EQ(batched.Bounds()->south, single.Bounds()->south);
-    EXPECT_EQ(batched.Bounds()->north, single.Bounds()->north);
-    EXPECT_EQ(batched.Bounds()->west, single.Bounds()->west);
-    EXPECT_EQ(batched.Bounds()->east, single.Bounds()->east);
-    ASSERT_EQ(batched.Outline().size(), single.Outline().size());
-    const auto kept = batched.OutlinePoints(batched.Outline()[0]);
-    const auto expected = single.OutlinePoints(single.Outline()[0]);
-    ASSERT_EQ(kept.size(), expected.size()) << batch;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      EXPECT_EQ(kept[i].latitude, expected[i].latitude);
-      EXPECT_EQ(kept[i].longitude, expected[i].longitude);
+    for (const std::size_t batch : {1u, 7u, 64u, 1000u}) {
+      SCOPED_TRACE(testing::Message() << start.longitude << ", batches of " << batch);
+      Figures single, batched;
+      for (Figures* figures : {&single, &batched}) figures->BeginPath(PathKind::kTrack, "walk");
+      for (const GeoPoint& point : walk) single.AddPoint(point.latitude, point.longitude);
+      for (std::size_t from = 0; from < walk.size(); from += batch) {
+        batched.AddPoints(std::span(walk).subspan(from, std::min(batch, walk.size() - from)));
+      }
+      EXPECT_EQ(batched.LengthMetres(), single.LengthMetres());
+      EXPECT_EQ(batched.Points(), single.Points());
+      ASSERT_TRUE(batched.Bounds() && single.Bounds());
+      EXPECT_EQ(batched.Bounds()->south, single.Bounds()->south);
+      EXPECT_EQ(batched.Bounds()->north, single.Bounds()->north);
+      EXPECT_EQ(batched.Bounds()->west, single.Bounds()->west);
+      EXPECT_EQ(batched.Bounds()->east, single.Bounds()->east);
+      ASSERT_EQ(batched.Outline().size(), single.Outline().size());
+      const auto kept = batched.OutlinePoints(batched.Outline()[0]);
+      const auto expected = single.OutlinePoints(single.Outline()[0]);
+      ASSERT_EQ(kept.size(), expected.size());
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].latitude, expected[i].latitude);
+        EXPECT_EQ(kept[i].longitude, expected[i].longitude);
+      }
     }
   }
 }

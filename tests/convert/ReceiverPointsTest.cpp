@@ -7,9 +7,11 @@
 // times.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PathRecorder.h"
@@ -105,6 +107,59 @@ TEST(ReceiverPoints, FixedPlacesGiveWhatFieldsGive) {
     }
     EXPECT_NEAR(points[i].latitude, expected[0], 1e-12) << lines[i];
     EXPECT_NEAR(points[i].longitude, expected[1], 1e-12) << lines[i];
+  }
+}
+
+// The fast shape takes any digit at each place, so the fixed places are read exactly for all of
+// them: up to 99 degrees of latitude and 999 of longitude, 99 minutes, every hemisphere, and the
+// same doubles as thousandths of a minute over 60000 give (which the text conversion's figures
+// and the general reading of in-range fields are held to above).
+TEST(ReceiverPoints, FixedPlacesTakeEveryDigitExactly) {
+  std::mt19937 random(16122026);
+  const auto number = [&random](int below) {
+    return std::uniform_int_distribution<int>(0, below - 1)(random);
+  };
+  struct Field {
+    int degrees, minutes, thousandths;
+    bool away;
+  };
+  std::vector<std::pair<Field, Field>> positions = {
+      {{0, 0, 0, false}, {0, 0, 0, false}},          {{99, 99, 999, true}, {999, 99, 999, true}},
+      {{90, 0, 0, true}, {180, 0, 0, true}},         {{0, 0, 1, true}, {0, 0, 1, true}},
+      {{89, 59, 999, false}, {179, 59, 999, false}}, {{9, 9, 9, false}, {900, 9, 9, true}},
+  };
+  for (int i = 0; i < 50000; ++i) {
+    positions.push_back({{number(100), number(100), number(1000), number(2) == 1},
+                         {number(1000), number(100), number(1000), number(2) == 1}});
+  }
+  PathRecorder recorder;
+  ReceiverPointReader reader(recorder, false);
+  std::vector<std::string> lines;
+  for (const auto& [latitude, longitude] : positions) {
+    char body[128];
+    std::snprintf(
+        body, sizeof body, "$PMGNTRK,%02d%02d.%03d,%c,%03d%02d.%03d,%c,00100,M,%s,A,,151226",
+        latitude.degrees, latitude.minutes, latitude.thousandths, latitude.away ? 'S' : 'N',
+        longitude.degrees, longitude.minutes, longitude.thousandths, longitude.away ? 'W' : 'E',
+        lines.empty() ? "101520.00" : "101521.00");
+    lines.push_back(Sentence(body));
+    reader.Read(lines.back(), true);
+  }
+  reader.Finish();
+
+  ASSERT_EQ(recorder.paths.size(), 1u);
+  const std::vector<GeoPoint>& points = recorder.paths[0].points;
+  ASSERT_EQ(points.size(), positions.size());
+  const auto exact = [](const Field& field) {
+    const double degrees =
+        (field.degrees * 60000 + field.minutes * 1000 + field.thousandths) * (1 / 60000.0);
+    return field.away ? -degrees : degrees;
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(points[i].latitude, exact(positions[i].first)) << lines[i];
+    EXPECT_EQ(points[i].longitude, exact(positions[i].second)) << lines[i];
+    EXPECT_EQ(std::signbit(points[i].latitude), positions[i].first.away) << lines[i];
+    EXPECT_EQ(std::signbit(points[i].longitude), positions[i].second.away) << lines[i];
   }
 }
 
