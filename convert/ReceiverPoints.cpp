@@ -71,7 +71,9 @@ void ReceiverPointReader::ReadOther(std::string_view line, bool fastShape) {
 
 void ReceiverPointReader::Finish() {
   HandOn();
-  if (lastTimeSize_ > 0) {
+  if (lastInTail_) {
+    sink_.AddReceiverTime({lastTail_.data(), 9}, {lastTail_.data() + 13, 6});
+  } else if (lastTimeSize_ > 0) {
     sink_.AddReceiverTime({lastTime_.data(), lastTimeSize_}, {lastDate_.data(), lastDateSize_});
   }
 }
@@ -188,6 +190,7 @@ void ReceiverPointReader::AddTrackTime(std::string_view time, std::string_view d
     return;
   }
   if (time.size() > lastTime_.size() || date.size() > lastDate_.size()) return;
+  lastInTail_ = false;
   CopySmall(lastTime_.data(), time);
   CopySmall(lastDate_.data(), date);
   lastTimeSize_ = static_cast<std::uint8_t>(time.size());

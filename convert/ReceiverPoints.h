@@ -56,10 +56,9 @@ class ReceiverPointReader {
       return false;
     }
     AddFixedPosition(p);
-    std::memcpy(lastTime_.data(), p + 40, 9);
-    std::memcpy(lastDate_.data(), p + 53, 6);
-    lastTimeSize_ = 9;
-    lastDateSize_ = 6;
+    std::memcpy(lastTail_.data(), p + 40, 16);
+    std::memcpy(lastTail_.data() + 3, p + 43, 16);
+    lastInTail_ = true;
     return true;
   }
   // Whether the commas after the position are those of the common case: at 31, 37, 39, 49, 51
@@ -114,8 +113,11 @@ class ReceiverPointReader {
         _mm_add_epi32(thousandths, _mm_slli_si128(_mm_cvtsi32_si128((p[20] - '0') * 6000000), 4));
     const __m128d degrees = _mm_mul_pd(_mm_cvtepi32_pd(thousandths), _mm_set1_pd(1 / 60000.0));
     const std::size_t away = (p[18] == 'S') | (p[30] == 'W') << 1;
-    _mm_storeu_pd(&batch_[batched_].latitude, _mm_xor_pd(degrees, kAwaySigns[away]));
-    if (++batched_ == batch_.size()) HandOn();
+    // The count read once: the store may alias it, as far as the compiler knows.
+    const std::size_t batched = batched_;
+    _mm_storeu_pd(&batch_[batched].latitude, _mm_xor_pd(degrees, kAwaySigns[away]));
+    batched_ = batched + 1;
+    if (batched + 1 == batch_.size()) HandOn();
 #else
     Add(FixedDegrees<2>(p + 9, p[18] == 'S'), FixedDegrees<3>(p + 20, p[30] == 'W'));
 #endif
@@ -150,6 +152,10 @@ class ReceiverPointReader {
   std::array<char, 16> lastTime_{};
   std::array<char, 8> lastDate_{};
   std::uint8_t lastTimeSize_ = 0, lastDateSize_ = 0;
+  // Or the last time is a common point's: its line from the time on, "hhmmss.ss,A,,ddmmyy", the
+  // time at 0 and the date at 13, copied in two pieces of 16 bytes.
+  std::array<char, 19> lastTail_{};
+  bool lastInTail_ = false;
   // In the current track, without a name, after its first time, outside a route file: where the
   // common track point may come. Set wherever one of those changes.
   bool commonTrack_ = false;
