@@ -159,7 +159,7 @@ class ReceiverPointReader {
   // In the current track, without a name, after its first time, outside a route file: where the
   // common track point may come. Set wherever one of those changes.
   bool commonTrack_ = false;
-  std::array<GeoPoint, 64> batch_;
+  std::array<GeoPoint, 256> batch_;
   std::size_t batched_ = 0;
   bool inRoute_ = false;
   std::int64_t routeNumber_ = 0;

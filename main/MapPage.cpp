@@ -121,7 +121,9 @@ void PaintMapPage(QPainter& painter, const QRectF& area, const QRectF& underText
       area.adjusted(kMargin, kMargin, -kMargin, -kMargin - metrics.height() - kMargin);
   const MapFit fit(*bounds, drawing);
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1;
-  const double step = 0.5 / ratio;
+  // A line's point within a device pixel of the last one drawn adds nothing to be seen under a
+  // stroke of kLineWidth, and only costs stroking: it is passed over.
+  const double step = 1 / ratio;
 
   std::vector<Line> lines;
   std::vector<QPointF> dots;
