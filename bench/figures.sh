@@ -8,8 +8,9 @@
 # memory), converted to text by a conversion run without echo lists (with no sink, with a sink
 # doing nothing and with the figures) and by the window
 # (Image8Click, as bench/window.sh times it); then the page drawn from the outline kept, at pixel
-# ratios 1, 1.5 and 2. Best of RUNS repetitions each; the conversion's output is removed before
-# each timed run.
+# ratios 1, 1.5 and 2. Best of RUNS repetitions each, the figures benchmark's in random order (so
+# that a slow spell of a shared machine does not fall on one side of a difference); the
+# conversion's output is removed before each timed run.
 #   bench/figures.sh [SIZE_BYTES] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +41,7 @@ done
 rm -f "$work/track.TXT"
 
 build-bench/bench/figures_bench "$log" --benchmark_repetitions="$runs" --benchmark_format=csv \
+  --benchmark_enable_random_interleaving=true \
   2>/dev/null | best >"$work/figures.best"
 build-bench/bench/map_page_bench "$log" --benchmark_repetitions="$runs" --benchmark_format=csv \
   2>/dev/null | best >"$work/map_page.best"
@@ -47,17 +49,13 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
   END {
     track = p["FiguresOfTrack"] - p["NoSinkOfTrack"]
     positions = p["FiguresOfPositions"] - p["NoSinkOfPositions"]
+    # Fed point by point through the interface, every point's time too (a run hands points over in
+    # batches and only the last time of a track's run of common points).
     printf "figures of positions and times  %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfTrack"], track
     printf "figures of positions alone      %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfPositions"], positions
     printf "track conversion (yardstick)    %6.2f ns a point\n", p["TrackConversion"]
     printf "map page at 1, 1.5, 2           %6.3f %6.3f %6.3f ms\n", d["MapPageOfTrack/2"] / 1e3, d["MapPageOfTrack/3"] / 1e3, d["MapPageOfTrack/4"] / 1e3
-    printf "window conversion (Image8Click) %6.2f ns a point\n", window * 1e6 / (t["TrackConversion"] * 1e6 / p["TrackConversion"])
-    cost = t["FiguresOfTrack"] + d["MapPageOfTrack/4"] / 1e3
-    net = t["FiguresOfTrack"] - t["NoSinkOfTrack"] + d["MapPageOfTrack/4"] / 1e3
-    printf "figures and one page at 2 / track conversion  = %5.1f %% (%.1f %% over a sink doing nothing)\n",
-      100 * cost / t["TrackConversion"], 100 * net / t["TrackConversion"]
-    printf "figures and one page at 2 / window conversion = %5.1f %% (%.1f %% over a sink doing nothing)\n",
-      100 * cost / window, 100 * net / window
+    printf "window conversion (Image8Click) %6.2f ns a point (%.1f ms)\n", window * 1e6 / (t["TrackConversion"] * 1e6 / p["TrackConversion"]), window
     run = t["TrackConversionWithFigures"] - t["TrackConversion"] + d["MapPageOfTrack/4"] / 1e3
     printf "a run with figures %.1f ms, without %.1f ms: with one page at 2, %.1f ms = %.1f %% of the window conversion\n",
       t["TrackConversionWithFigures"], t["TrackConversion"], run, 100 * run / window
