@@ -49,8 +49,8 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
   END {
     track = p["FiguresOfTrack"] - p["NoSinkOfTrack"]
     positions = p["FiguresOfPositions"] - p["NoSinkOfPositions"]
-    # Fed point by point through the interface, every point's time too (a run hands points over in
-    # batches and only the last time of a track's run of common points).
+    # Fed point by point through the interface, with every time too (a run hands points over in
+    # batches and only the last time of a run of common track points).
     printf "figures of positions and times  %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfTrack"], track
     printf "figures of positions alone      %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfPositions"], positions
     printf "track conversion (yardstick)    %6.2f ns a point\n", p["TrackConversion"]
