@@ -13,6 +13,7 @@
 //   figures_bench TRACK_LOG [--benchmark_... options]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -57,6 +58,15 @@ void FeedPositions(PointSink& sink, const bench::TrackPoints& points) {
   for (const GeoPoint& point : points.positions) sink.AddPoint(point.latitude, point.longitude);
 }
 
+// Positions in batches of 256, as the receiver's reader hands them on.
+void FeedBatches(PointSink& sink, const bench::TrackPoints& points) {
+  sink.BeginPath(PathKind::kTrack, "");
+  const std::span<const GeoPoint> all(points.positions);
+  for (std::size_t from = 0; from < all.size(); from += 256) {
+    sink.AddPoints(all.subspan(from, std::min<std::size_t>(256, all.size() - from)));
+  }
+}
+
 // Every call a virtual one, as the run's calls of its sink: the sink is seen through a pointer
 // the compiler cannot follow.
 template <typename Sink, void (*Hand)(PointSink&, const bench::TrackPoints&)>
@@ -82,6 +92,12 @@ void FiguresOfPositions(benchmark::State& state) {
 }
 void NoSinkOfPositions(benchmark::State& state) {
   HandTo<NoSink, FeedPositions>(state);
+}
+void FiguresOfBatches(benchmark::State& state) {
+  HandTo<Figures, FeedBatches>(state);
+}
+void NoSinkOfBatches(benchmark::State& state) {
+  HandTo<NoSink, FeedBatches>(state);
 }
 
 // The log's first lines read for a sink by themselves, over and over as many times as the log has
@@ -160,6 +176,8 @@ BENCHMARK(FiguresOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoSinkOfTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FiguresOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoSinkOfPositions)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FiguresOfBatches)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(NoSinkOfBatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadLinesToFigures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadLinesToNoSink)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TrackConversion)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -53,6 +53,7 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
     # batches and only the last time of a run of common track points).
     printf "figures of positions and times  %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfTrack"], track
     printf "figures of positions alone      %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfPositions"], positions
+    printf "figures of positions in batches %6.2f ns a point (from memory, as a run hands them on from the cache)\n", p["FiguresOfBatches"]
     printf "track conversion (yardstick)    %6.2f ns a point\n", p["TrackConversion"]
     printf "map page at 1, 1.5, 2           %6.3f %6.3f %6.3f ms\n", d["MapPageOfTrack/2"] / 1e3, d["MapPageOfTrack/3"] / 1e3, d["MapPageOfTrack/4"] / 1e3
     printf "window conversion (Image8Click) %6.2f ns a point (%.1f ms)\n", window * 1e6 / (t["TrackConversion"] * 1e6 / p["TrackConversion"]), window

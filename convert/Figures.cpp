@@ -446,10 +446,12 @@ __attribute__((target("avx2"))) std::size_t CommonPairs(CommonRun& run, const Ge
     const __m256d metres =
         _mm256_mul_pd(_mm256_add_pd(scale, _mm256_mul_pd(slope, _mm256_movedup_pd(offset))), d);
     const __m256d squares = _mm256_mul_pd(metres, metres);
-    // Each point's two squares added (in either order: addition commutes), and their roots.
-    const __m256d roots = _mm256_sqrt_pd(_mm256_hadd_pd(squares, squares));
-    sum = _mm_add_sd(sum, _mm256_castpd256_pd128(roots));
-    sum = _mm_add_sd(sum, _mm256_extractf128_pd(roots, 1));
+    // Each point's two squares added (in either order: addition commutes), side by side, and
+    // their roots.
+    const __m256d square = _mm256_hadd_pd(squares, squares);
+    const __m128d roots = _mm_sqrt_pd(_mm256_castpd256_pd128(_mm256_permute4x64_pd(square, 0x08)));
+    sum = _mm_add_sd(sum, roots);
+    sum = _mm_add_sd(sum, _mm_unpackhi_pd(roots, roots));
     before = second;
   }
   Settle(run, before, low, high, sum);
