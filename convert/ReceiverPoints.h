@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,35 +99,39 @@ class ReceiverPointReader {
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_setr_epi16(10, 1, 10, 1, 0, 100, 10, 1);
     const __m128i zeros = _mm_setr_epi32(11 * '0', 11 * '0', 100 * '0', 11 * '0');
-    const auto pairs = [&](const char* at) {
-      const __m128i digits =
-          _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
-      return _mm_sub_epi32(_mm_madd_epi16(digits, weights), zeros);
+    const auto pairs = [&](__m128i text) {
+      return _mm_sub_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(text, zero), weights), zeros);
     };
+    // The 16 bytes from 9 (the latitude's field and its hemisphere at 18) and from 15 (the
+    // longitude's last digits from 21 and its hemisphere at 30).
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 9));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 15));
     // Minutes (DD x 60 + MM) and thousandths (m00 + mm) of each, at most 6039 and 999, then
     // minutes x 1000 + thousandths of each.
-    const __m128i parts = _mm_madd_epi16(_mm_packs_epi32(pairs(p + 9), pairs(p + 21)),
-                                         _mm_setr_epi16(60, 1, 1, 1, 60, 1, 1, 1));
+    const __m128i parts =
+        _mm_madd_epi16(_mm_packs_epi32(pairs(first), pairs(_mm_srli_si128(second, 6))),
+                       _mm_setr_epi16(60, 1, 1, 1, 60, 1, 1, 1));
     __m128i thousandths = _mm_madd_epi16(_mm_packs_epi32(parts, parts),
                                          _mm_setr_epi16(1000, 1, 1000, 1, 1000, 1, 1000, 1));
     thousandths =
         _mm_add_epi32(thousandths, _mm_slli_si128(_mm_cvtsi32_si128((p[20] - '0') * 6000000), 4));
     const __m128d degrees = _mm_mul_pd(_mm_cvtepi32_pd(thousandths), _mm_set1_pd(1 / 60000.0));
-    const std::size_t away = (p[18] == 'S') | (p[30] == 'W') << 1;
+    // The signs: S at 18 moved to the top byte of the latitude's lane, W at 30 already at the
+    // longitude's (the bytes beside them there are digits of the fields).
+    const __m128i away =
+        _mm_and_si128(_mm_or_si128(_mm_srli_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('S')), 2),
+                                   _mm_cmpeq_epi8(second, _mm_set1_epi8('W'))),
+                      _mm_set_epi64x(std::numeric_limits<std::int64_t>::min(),
+                                     std::numeric_limits<std::int64_t>::min()));
     // The count read once: the store may alias it, as far as the compiler knows.
     const std::size_t batched = batched_;
-    _mm_storeu_pd(&batch_[batched].latitude, _mm_xor_pd(degrees, kAwaySigns[away]));
+    _mm_storeu_pd(&batch_[batched].latitude, _mm_xor_pd(degrees, _mm_castsi128_pd(away)));
     batched_ = batched + 1;
     if (batched + 1 == batch_.size()) HandOn();
 #else
     Add(FixedDegrees<2>(p + 9, p[18] == 'S'), FixedDegrees<3>(p + 20, p[30] == 'W'));
 #endif
   }
-#if defined(__SSE2__)
-  // The signs of latitude and longitude by which S (1) and W (2) are taken.
-  static inline const __m128d kAwaySigns[4] = {_mm_setr_pd(0.0, 0.0), _mm_setr_pd(-0.0, 0.0),
-                                               _mm_setr_pd(0.0, -0.0), _mm_setr_pd(-0.0, -0.0)};
-#endif
   void ReadOther(std::string_view line, bool fastShape);
   void ReadFast(std::string_view line);
   void ReadGeneral(std::string_view line);
