@@ -14,9 +14,9 @@
 #include <iostream>
 #include <string_view>
 
-#include "Application.h"
-#include "Main.h"
-#include "Version.h"
+#include "platform/qt/Application.h"
+#include "main/Main.h"
+#include "platform/Version.h"
 
 namespace {
 

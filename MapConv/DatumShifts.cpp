@@ -19,10 +19,10 @@
 // 1/f = 293.466: the parameters were fitted on EPSG's ellipsoid, and a surface point at a given
 // latitude lies 2 cm apart on the two, which the shift would carry into the result. The grid
 // itself keeps its own ellipsoid; the pair then differs from EPSG's grid by about a millimetre.
-#include "DatumShifts.h"
+#include "MapConv/DatumShifts.h"
 
-#include "Ellipsoid.h"
-#include "Helmert.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/Helmert.h"
 
 namespace wayferry {
 

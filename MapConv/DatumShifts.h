@@ -9,7 +9,7 @@
 // bound. No state; safe on any thread.
 #pragma once
 
-#include "Coordinates.h"
+#include "MapConv/Coordinates.h"
 
 namespace wayferry {
 

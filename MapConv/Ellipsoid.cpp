@@ -13,7 +13,7 @@
 //   sum-angle identities instead of four more sine evaluations;
 // - the inverse flattening is derived from the stored flattening (b = (r - 1) a / r with
 //   r = 1 / f) rather than stored, so that b, e^2, e'^2 and n follow from a and f alone.
-#include "Ellipsoid.h"
+#include "MapConv/Ellipsoid.h"
 
 #include <cmath>
 

@@ -20,7 +20,7 @@
 //   DatumShift::Inverse corrects for the dropped height (see Helmert.h).
 // - Bowring's formula is applied twice rather than once: one pass is off by up to 1e-11 degrees
 //   of latitude 10 km above the surface (1e-13 at 1 km), two by no more than rounding.
-#include "Helmert.h"
+#include "MapConv/Helmert.h"
 
 #include <cmath>
 #include <limits>

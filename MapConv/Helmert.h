@@ -17,8 +17,8 @@
 
 #include <array>
 
-#include "Coordinates.h"
-#include "Ellipsoid.h"
+#include "MapConv/Coordinates.h"
+#include "MapConv/Ellipsoid.h"
 
 namespace wayferry {
 

@@ -9,15 +9,15 @@
 // projection is the DMA TM 8358.2 series of TransverseMercator.cpp, evaluated in double; the
 // northing is measured from the origin's parallel, so the origin's meridian arc (times the scale
 // factor) is taken off the series' northing and added back before its inverse.
-#include "IsraeliTransverseMercator.h"
+#include "MapConv/IsraeliTransverseMercator.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "DatumShifts.h"
-#include "Ellipsoid.h"
-#include "TransverseMercator.h"
+#include "MapConv/DatumShifts.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/TransverseMercator.h"
 
 namespace wayferry {
 

@@ -8,7 +8,7 @@
 // A NaN or infinite input gives NaN results. No state; safe on any thread.
 #pragma once
 
-#include "Coordinates.h"
+#include "MapConv/Coordinates.h"
 
 namespace wayferry {
 

@@ -20,15 +20,15 @@
 //   gives NaN results, whatever the series would have made of it.
 // - The inverse takes any 32-bit zone: its central meridian is computed in double, so no
 //   integer arithmetic can overflow.
-#include "MapConv.h"
+#include "MapConv/MapConv.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "Ellipsoid.h"
-#include "TransverseMercator.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/TransverseMercator.h"
 
 namespace wayferry {
 

@@ -24,13 +24,13 @@
 // the origin in full extended precision) to better than 1e-8 m.
 //
 // Departure: a longitude or latitude that is NaN or infinite gives NaN x and y.
-#include "PalestineGrid.h"
+#include "MapConv/PalestineGrid.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
-#include "PalestineGridDefinition.h"
+#include "MapConv/PalestineGridDefinition.h"
 
 namespace wayferry {
 

@@ -8,7 +8,7 @@
 // so its input is latitude and longitude on the Palestine 1923 datum.
 #pragma once
 
-#include "Coordinates.h"
+#include "MapConv/Coordinates.h"
 
 namespace wayferry {
 

@@ -24,8 +24,8 @@
 #include <limits>
 #include <numbers>
 
-#include "PalestineGrid.h"
-#include "PalestineGridDefinition.h"
+#include "MapConv/PalestineGrid.h"
+#include "MapConv/PalestineGridDefinition.h"
 
 namespace wayferry {
 

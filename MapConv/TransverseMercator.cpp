@@ -21,7 +21,7 @@
 // - The sums are evaluated by Horner's rule in dlambda^2 and x^2.
 // - The terms divide by cos phi through t = s / c; cos phi of a double latitude is never 0, so
 //   the poles give finite terms (and the forward series gives k0 M(90 deg) there).
-#include "TransverseMercator.h"
+#include "MapConv/TransverseMercator.h"
 
 #include <cmath>
 

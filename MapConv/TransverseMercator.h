@@ -10,7 +10,7 @@
 // TransverseMercator.cpp. No state; safe on any number of threads at once.
 #pragma once
 
-#include "Ellipsoid.h"
+#include "MapConv/Ellipsoid.h"
 
 namespace wayferry {
 

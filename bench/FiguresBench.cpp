@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ConversionRun.h"
-#include "ReceiverPoints.h"
-#include "TrackPoints.h"
+#include "convert/ConversionRun.h"
+#include "convert/ReceiverPoints.h"
+#include "bench/TrackPoints.h"
 
 namespace {
 

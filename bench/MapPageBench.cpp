@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "MapPage.h"
-#include "TrackPoints.h"
+#include "main/MapPage.h"
+#include "bench/TrackPoints.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Figures.h"
-#include "TextPrims.h"
+#include "convert/Figures.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry::bench {
 

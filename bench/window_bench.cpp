@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "Application.h"
-#include "Main.h"
+#include "platform/qt/Application.h"
+#include "main/Main.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

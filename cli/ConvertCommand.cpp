@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ConvertCommand.h"
+#include "cli/ConvertCommand.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ConversionKinds.h"
-#include "ConversionRun.h"
-#include "Errors.h"
-#include "Messages.h"
-#include "SystemClock.h"
+#include "convert/ConversionKinds.h"
+#include "convert/ConversionRun.h"
+#include "convert/Errors.h"
+#include "cli/Messages.h"
+#include "platform/SystemClock.h"
 
 namespace wayferry::cli {
 

@@ -1,19 +1,19 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "FileCommands.h"
+#include "cli/FileCommands.h"
 
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "ConversionKinds.h"
-#include "ConversionRun.h"
-#include "Figures.h"
-#include "Messages.h"
-#include "SystemClock.h"
-#include "TextPrims.h"
+#include "convert/ConversionKinds.h"
+#include "convert/ConversionRun.h"
+#include "convert/Figures.h"
+#include "cli/Messages.h"
+#include "platform/SystemClock.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry::cli {
 

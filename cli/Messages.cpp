@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Messages.h"
+#include "cli/Messages.h"
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
+#include "convert/Errors.h"
 
 namespace wayferry::cli {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
+#include "convert/Errors.h"
 
 namespace wayferry::cli {
 

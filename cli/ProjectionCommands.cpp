@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ProjectionCommands.h"
+#include "cli/ProjectionCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "DatumShifts.h"
-#include "Ellipsoid.h"
-#include "IsraeliTransverseMercator.h"
-#include "MapConv.h"
-#include "Messages.h"
-#include "PalestineGrid.h"
-#include "TextPrims.h"
+#include "MapConv/DatumShifts.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/IsraeliTransverseMercator.h"
+#include "MapConv/MapConv.h"
+#include "cli/Messages.h"
+#include "MapConv/PalestineGrid.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry::cli {
 

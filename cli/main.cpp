@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ConvertCommand.h"
-#include "FileCommands.h"
-#include "Messages.h"
-#include "ProjectionCommands.h"
-#include "Version.h"
+#include "cli/ConvertCommand.h"
+#include "cli/FileCommands.h"
+#include "cli/Messages.h"
+#include "cli/ProjectionCommands.h"
+#include "platform/Version.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Angles.h"
+#include "convert/Angles.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ConversionKinds.h"
+#include "convert/ConversionKinds.h"
 
 #include <algorithm>
 #include <string>

@@ -26,9 +26,9 @@
 #include <span>
 #include <string_view>
 
-#include "DeviceLines.h"
-#include "LineConversion.h"
-#include "Sentences.h"
+#include "convert/DeviceLines.h"
+#include "convert/LineConversion.h"
+#include "convert/Sentences.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ConversionRun.h"
+#include "convert/ConversionRun.h"
 
 #include <sys/stat.h>
 
@@ -9,10 +9,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "Errors.h"
-#include "GpxToReceiver.h"
-#include "ReceiverToGpx.h"
-#include "TextPrims.h"
+#include "convert/Errors.h"
+#include "convert/GpxToReceiver.h"
+#include "convert/ReceiverToGpx.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

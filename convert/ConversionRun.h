@@ -33,11 +33,11 @@
 #include <utility>
 #include <vector>
 
-#include "ConversionKinds.h"
-#include "LineConversion.h"
-#include "LineStore.h"
-#include "PointSink.h"
-#include "TextFile.h"
+#include "convert/ConversionKinds.h"
+#include "convert/LineConversion.h"
+#include "convert/LineStore.h"
+#include "convert/PointSink.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "CoordText.h"
+#include "convert/CoordText.h"
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

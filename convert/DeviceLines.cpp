@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "DeviceLines.h"
+#include "convert/DeviceLines.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "CoordText.h"
-#include "ReceiverPoints.h"
-#include "TextPrims.h"
+#include "convert/CoordText.h"
+#include "convert/ReceiverPoints.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

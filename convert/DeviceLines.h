@@ -41,7 +41,7 @@
 #include <string>
 #include <string_view>
 
-#include "LineConversion.h"
+#include "convert/LineConversion.h"
 
 namespace wayferry {
 

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Errors.h"
+#include "convert/Errors.h"
 
 #include <new>
 #include <system_error>
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

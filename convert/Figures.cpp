@@ -20,7 +20,7 @@
 // point kept, in degrees of latitude and of longitude scaled by the local cosine; the tolerance
 // follows the bounds so far (1 / kOutlineCells of their larger extent) and doubles, with every
 // kept point thinned again, when the outline fills up, until it is half full.
-#include "Figures.h"
+#include "convert/Figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@
 #include <limits>
 #include <numbers>
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

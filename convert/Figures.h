@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PointSink.h"
+#include "convert/PointSink.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "GpxReader.h"
+#include "convert/GpxReader.h"
 
 // The declarations of expat's entity-expansion bounds stand under XML_DTD; Debian's library is
 // built with it (and the build would not link without it).
@@ -17,8 +17,8 @@
 #include <string>
 #include <utility>
 
-#include "Errors.h"
-#include "XmlText.h"
+#include "convert/Errors.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 

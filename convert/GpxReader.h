@@ -28,9 +28,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Angles.h"
-#include "TextFile.h"
-#include "TimeText.h"
+#include "convert/Angles.h"
+#include "convert/TextFile.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 

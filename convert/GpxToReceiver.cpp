@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "GpxToReceiver.h"
+#include "convert/GpxToReceiver.h"
 
 #include <array>
 #include <charconv>
@@ -10,12 +10,12 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Errors.h"
-#include "GpxReader.h"
-#include "OutLine.h"
-#include "ReceiverRecords.h"
-#include "Sentences.h"
-#include "TextPrims.h"
+#include "convert/Errors.h"
+#include "convert/GpxReader.h"
+#include "convert/OutLine.h"
+#include "convert/ReceiverRecords.h"
+#include "convert/Sentences.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
-#include "PointSink.h"
-#include "ReceiverToGpx.h"
-#include "TextFile.h"
+#include "convert/PointSink.h"
+#include "convert/ReceiverToGpx.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 

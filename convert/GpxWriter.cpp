@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "GpxWriter.h"
+#include "convert/GpxWriter.h"
 
 #include <cstring>
 
-#include "OutLine.h"
+#include "convert/OutLine.h"
 
 namespace wayferry {
 

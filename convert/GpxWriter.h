@@ -34,9 +34,9 @@
 #include <string>
 #include <string_view>
 
-#include "ReceiverRecords.h"
-#include "TextFile.h"
-#include "XmlText.h"
+#include "convert/ReceiverRecords.h"
+#include "convert/TextFile.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 

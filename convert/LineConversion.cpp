@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "LineConversion.h"
+#include "convert/LineConversion.h"
 
 #include <array>
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "PointSink.h"
-#include "RunClock.h"
+#include "convert/PointSink.h"
+#include "convert/RunClock.h"
 
 namespace wayferry {
 

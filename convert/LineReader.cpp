@@ -17,9 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "Errors.h"
-#include "FileSystem.h"
-#include "TextFile.h"
+#include "convert/Errors.h"
+#include "convert/FileSystem.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "LineStore.h"
+#include "convert/LineStore.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MappedMemory.h"
+#include "convert/MappedMemory.h"
 
 namespace wayferry {
 

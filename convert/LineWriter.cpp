@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Errors.h"
-#include "FileSystem.h"
-#include "TextFile.h"
+#include "convert/Errors.h"
+#include "convert/FileSystem.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "MappedMemory.h"
+#include "convert/MappedMemory.h"
 
 #include <sys/mman.h>
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "Errors.h"
-#include "FileSystem.h"
-#include "TextFile.h"
+#include "convert/Errors.h"
+#include "convert/FileSystem.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 

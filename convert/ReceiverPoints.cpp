@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ReceiverPoints.h"
+#include "convert/ReceiverPoints.h"
 
 #include <cstring>
 #include <string>
@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "Figures.h"
-#include "TextPrims.h"
+#include "convert/Figures.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

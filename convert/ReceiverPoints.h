@@ -19,8 +19,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "PointSink.h"
-#include "ReceiverRecords.h"
+#include "convert/PointSink.h"
+#include "convert/ReceiverRecords.h"
 
 namespace wayferry {
 

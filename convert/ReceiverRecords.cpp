@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ReceiverRecords.h"
+#include "convert/ReceiverRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

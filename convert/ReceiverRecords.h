@@ -57,8 +57,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Angles.h"
-#include "TimeText.h"
+#include "convert/Angles.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 

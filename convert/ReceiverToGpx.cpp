@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ReceiverToGpx.h"
+#include "convert/ReceiverToGpx.h"
 
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-#include "GpxWriter.h"
-#include "ReceiverRecords.h"
+#include "convert/GpxWriter.h"
+#include "convert/ReceiverRecords.h"
 
 namespace wayferry {
 

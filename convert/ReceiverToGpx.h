@@ -31,9 +31,9 @@
 #include <string_view>
 #include <vector>
 
-#include "PointSink.h"
-#include "TextFile.h"
-#include "XmlText.h"
+#include "convert/PointSink.h"
+#include "convert/TextFile.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "RunClock.h"
+#include "convert/RunClock.h"
 
 namespace wayferry {
 

@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Sentences.h"
+#include "convert/Sentences.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
 
-#include "CoordText.h"
-#include "TextPrims.h"
+#include "convert/CoordText.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

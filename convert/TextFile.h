@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "MappedMemory.h"
+#include "convert/MappedMemory.h"
 
 namespace wayferry {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "TextPrims.h"
+#include "convert/TextPrims.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "Errors.h"
+#include "convert/Errors.h"
 
 namespace wayferry {
 

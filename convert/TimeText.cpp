@@ -4,7 +4,7 @@
 // The calendar arithmetic is the days-from-civil algorithm of H. Hinnant ("chrono-Compatible
 // Low-Level Date Algorithms"): eras of 400 years, each of 146097 days, counted from March so that
 // a leap day falls at the end of a year.
-#include "TimeText.h"
+#include "convert/TimeText.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "PointSink.h"
+#include "convert/PointSink.h"
 
 namespace wayferry {
 

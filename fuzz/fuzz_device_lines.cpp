@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "DeviceLines.h"
-#include "LineConversion.h"
+#include "convert/DeviceLines.h"
+#include "convert/LineConversion.h"
 
 namespace {
 

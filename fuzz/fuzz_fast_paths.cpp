@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "DeviceLines.h"
-#include "Errors.h"
-#include "FixedClock.h"
-#include "Sentences.h"
+#include "convert/DeviceLines.h"
+#include "convert/Errors.h"
+#include "tests/support/FixedClock.h"
+#include "convert/Sentences.h"
 
 namespace {
 

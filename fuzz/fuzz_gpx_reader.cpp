@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "GpxReader.h"
+#include "convert/Errors.h"
+#include "convert/GpxReader.h"
 
 namespace {
 

@@ -31,12 +31,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "GpxReader.h"
-#include "GpxToReceiver.h"
-#include "PointSink.h"
-#include "ReceiverRecords.h"
-#include "ReceiverToGpx.h"
+#include "convert/Errors.h"
+#include "convert/GpxReader.h"
+#include "convert/GpxToReceiver.h"
+#include "convert/PointSink.h"
+#include "convert/ReceiverRecords.h"
+#include "convert/ReceiverToGpx.h"
 
 namespace {
 

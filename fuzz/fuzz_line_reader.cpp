@@ -38,8 +38,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "TextFile.h"
+#include "convert/Errors.h"
+#include "convert/TextFile.h"
 
 namespace {
 

@@ -41,13 +41,13 @@
 #include <string>
 #include <string_view>
 
-#include "DatumShifts.h"
-#include "FixedPrecisionText.h"
-#include "IsraeliTransverseMercator.h"
-#include "MapConv.h"
-#include "PalestineGrid.h"
-#include "SystemClock.h"
-#include "TextPrims.h"
+#include "MapConv/DatumShifts.h"
+#include "platform/FixedPrecisionText.h"
+#include "MapConv/IsraeliTransverseMercator.h"
+#include "MapConv/MapConv.h"
+#include "MapConv/PalestineGrid.h"
+#include "platform/SystemClock.h"
+#include "convert/TextPrims.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
-#include "TextPrims.h"
+#include "convert/Errors.h"
+#include "convert/TextPrims.h"
 
 namespace {
 

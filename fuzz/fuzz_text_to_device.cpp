@@ -32,10 +32,10 @@
 #include <utility>
 #include <vector>
 
-#include "Errors.h"
-#include "FixedClock.h"
-#include "LineConversion.h"
-#include "Sentences.h"
+#include "convert/Errors.h"
+#include "tests/support/FixedClock.h"
+#include "convert/LineConversion.h"
+#include "convert/Sentences.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Main.h"
+#include "main/Main.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -21,13 +21,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Application.h"
-#include "Errors.h"
-#include "FixedPrecisionText.h"
-#include "MapConv.h"
-#include "MapPage.h"
-#include "PalestineGrid.h"
-#include "Placement.h"
+#include "platform/qt/Application.h"
+#include "convert/Errors.h"
+#include "platform/FixedPrecisionText.h"
+#include "MapConv/MapConv.h"
+#include "main/MapPage.h"
+#include "MapConv/PalestineGrid.h"
+#include "platform/qt/Placement.h"
 
 namespace wayferry {
 

@@ -37,12 +37,12 @@
 #include <optional>
 #include <string_view>
 
-#include "Application.h"
-#include "ConversionKinds.h"
-#include "ConversionRun.h"
-#include "Figures.h"
-#include "SystemClock.h"
-#include "Widgets.h"
+#include "platform/qt/Application.h"
+#include "convert/ConversionKinds.h"
+#include "convert/ConversionRun.h"
+#include "convert/Figures.h"
+#include "platform/SystemClock.h"
+#include "platform/qt/Widgets.h"
 
 namespace wayferry {
 

@@ -6,7 +6,7 @@
 // draws, it drops the points of a line that lie within half a device pixel of the last one kept,
 // and the dots that fall into a cell (of a dot's size) already holding one, so that a page costs
 // about as much as its pixels, however many points the outline kept.
-#include "MapPage.h"
+#include "main/MapPage.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

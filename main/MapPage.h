@@ -17,7 +17,7 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "Figures.h"
+#include "convert/Figures.h"
 
 class QPainter;
 

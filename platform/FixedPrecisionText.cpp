@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "FixedPrecisionText.h"
+#include "platform/FixedPrecisionText.h"
 
 #include <algorithm>
 
-#include "SystemClock.h"
-#include "TextPrims.h"
+#include "platform/SystemClock.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 

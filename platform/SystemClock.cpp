@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "SystemClock.h"
+#include "platform/SystemClock.h"
 
 #include <langinfo.h>
 #include <locale.h>

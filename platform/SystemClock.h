@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "RunClock.h"
+#include "convert/RunClock.h"
 
 namespace wayferry {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "MapConv.h"
+#include "MapConv/MapConv.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Application.h"
+#include "platform/qt/Application.h"
 
 #include <QFile>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <exception>
 
-#include "Errors.h"
-#include "HelpWindow.h"
+#include "convert/Errors.h"
+#include "platform/qt/HelpWindow.h"
 
 namespace wayferry {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Errors.h"
+#include "convert/Errors.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "HelpWindow.h"
+#include "platform/qt/HelpWindow.h"
 
 #include <QKeySequence>
 #include <QPointer>
@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "Placement.h"
+#include "platform/qt/Placement.h"
 
 namespace wayferry {
 

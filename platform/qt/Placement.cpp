@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Placement.h"
+#include "platform/qt/Placement.h"
 
 #include <algorithm>
 

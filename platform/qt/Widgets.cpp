@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "Widgets.h"
+#include "platform/qt/Widgets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "Application.h"
+#include "platform/qt/Application.h"
 
 namespace wayferry {
 

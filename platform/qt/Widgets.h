@@ -17,8 +17,8 @@
 #include <functional>
 #include <optional>
 
-#include "ConversionRun.h"
-#include "LineStore.h"
+#include "convert/ConversionRun.h"
+#include "convert/LineStore.h"
 
 namespace wayferry {
 

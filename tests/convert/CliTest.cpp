@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "ConversionKinds.h"
+#include "tests/support/CliRunner.h"
+#include "convert/ConversionKinds.h"
 
 namespace wayferry {
 namespace {

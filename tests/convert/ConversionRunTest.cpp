@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "ConversionRun.h"
+#include "convert/ConversionRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,8 +11,8 @@
 #include <functional>
 #include <set>
 
-#include "Errors.h"
-#include "TestSupport.h"
+#include "convert/Errors.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

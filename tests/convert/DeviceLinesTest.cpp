@@ -3,7 +3,7 @@
 
 // DeviceLineToText, line by line: which lines are skipped, and where each field is cut. The whole
 // receiver files, byte for byte, are the golden tests of ConversionRunTest.cpp.
-#include "DeviceLines.h"
+#include "convert/DeviceLines.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "DeviceLines.h"
-#include "FixedClock.h"
-#include "Sentences.h"
-#include "TextPrims.h"
+#include "convert/DeviceLines.h"
+#include "tests/support/FixedClock.h"
+#include "convert/Sentences.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 namespace {

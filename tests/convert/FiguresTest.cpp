@@ -4,7 +4,7 @@
 // The figures of a run: lengths against GeographicLib's geodesics on tracks shaped as real ones,
 // bounds across the antimeridian, receiver times, the outline's memory bound and shape on 1.5
 // million points, and the lines made from them.
-#include "Figures.h"
+#include "convert/Figures.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "ConversionRun.h"
-#include "Figures.h"
-#include "PathRecorder.h"
-#include "TestSupport.h"
+#include "tests/support/CliRunner.h"
+#include "convert/ConversionRun.h"
+#include "convert/Figures.h"
+#include "tests/support/PathRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

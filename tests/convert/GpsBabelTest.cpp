@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "ConversionRun.h"
-#include "TestSupport.h"
+#include "convert/ConversionRun.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

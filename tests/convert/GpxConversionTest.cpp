@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "GpxTestSupport.h"
+#include "convert/Errors.h"
+#include "tests/convert/GpxTestSupport.h"
 
 namespace wayferry {
 namespace {

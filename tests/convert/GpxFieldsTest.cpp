@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "Angles.h"
-#include "Errors.h"
-#include "ReceiverRecords.h"
-#include "TextPrims.h"
-#include "TimeText.h"
-#include "XmlText.h"
+#include "convert/Angles.h"
+#include "convert/Errors.h"
+#include "convert/ReceiverRecords.h"
+#include "convert/TextPrims.h"
+#include "convert/TimeText.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "Errors.h"
-#include "GpxTestSupport.h"
+#include "convert/Errors.h"
+#include "tests/convert/GpxTestSupport.h"
 
 namespace wayferry {
 namespace {

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "GpxReader.h"
-#include "GpxToReceiver.h"
-#include "PointSink.h"
-#include "ReceiverRecords.h"
-#include "ReceiverToGpx.h"
-#include "TestSupport.h"
-#include "TextFile.h"
+#include "convert/GpxReader.h"
+#include "convert/GpxToReceiver.h"
+#include "convert/PointSink.h"
+#include "convert/ReceiverRecords.h"
+#include "convert/ReceiverToGpx.h"
+#include "tests/support/TestSupport.h"
+#include "convert/TextFile.h"
 
 namespace wayferry::test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GpxTestSupport.h"
+#include "tests/convert/GpxTestSupport.h"
 
 namespace wayferry {
 namespace {

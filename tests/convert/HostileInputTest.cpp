@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "DeviceLines.h"
-#include "Errors.h"
-#include "Sentences.h"
+#include "tests/support/CliRunner.h"
+#include "convert/DeviceLines.h"
+#include "convert/Errors.h"
+#include "convert/Sentences.h"
 
 namespace wayferry {
 namespace {

@@ -19,9 +19,9 @@
 #include <functional>
 #include <map>
 
-#include "CliRunner.h"
-#include "Errors.h"
-#include "TextFile.h"
+#include "tests/support/CliRunner.h"
+#include "convert/Errors.h"
+#include "convert/TextFile.h"
 
 namespace wayferry {
 namespace {

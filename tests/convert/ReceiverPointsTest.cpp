@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "PathRecorder.h"
-#include "ReceiverPoints.h"
-#include "ReceiverRecords.h"
+#include "tests/support/PathRecorder.h"
+#include "convert/ReceiverPoints.h"
+#include "convert/ReceiverRecords.h"
 
 namespace wayferry {
 namespace {

@@ -3,7 +3,7 @@
 
 // Coordinate text to the receiver's waypoint and route files. Expected sentences carry their
 // NMEA checksums as an independent calculation gave them.
-#include "Sentences.h"
+#include "convert/Sentences.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <random>
 #include <sstream>
 
-#include "ConversionRun.h"
-#include "Errors.h"
-#include "TestSupport.h"
+#include "convert/ConversionRun.h"
+#include "convert/Errors.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-#include "TextFile.h"
+#include "convert/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "TestSupport.h"
+#include "convert/Errors.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "Ellipsoid.h"
-#include "MapConv.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/MapConv.h"
 
 namespace wayferry {
 namespace {

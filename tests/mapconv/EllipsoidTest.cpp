@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Ellipsoid constants, meridian arc and radii of curvature shared by the UTM routines.
-#include "Ellipsoid.h"
+#include "MapConv/Ellipsoid.h"
 
 #include <gtest/gtest.h>
 

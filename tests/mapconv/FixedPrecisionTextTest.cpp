@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // FixedPrecisionText: the self-test lines of the projections, and the rule's corners.
-#include "FixedPrecisionText.h"
+#include "platform/FixedPrecisionText.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "MapConv.h"
-#include "PalestineGrid.h"
-#include "TestSupport.h"
+#include "MapConv/MapConv.h"
+#include "MapConv/PalestineGrid.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry {
 namespace {

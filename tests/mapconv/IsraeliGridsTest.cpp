@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "DatumShifts.h"
-#include "Ellipsoid.h"
-#include "Helmert.h"
-#include "IsraeliTransverseMercator.h"
-#include "PalestineGrid.h"
+#include "MapConv/DatumShifts.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/Helmert.h"
+#include "MapConv/IsraeliTransverseMercator.h"
+#include "MapConv/PalestineGrid.h"
 
 namespace wayferry {
 namespace {

@@ -3,7 +3,7 @@
 
 // LatLonToPalestineGrid: the origin, the self-test point, symmetry about the central meridian,
 // and agreement with GeographicLib's geodesic Cassini-Soldner over the grid's area.
-#include "PalestineGrid.h"
+#include "MapConv/PalestineGrid.h"
 
 #include <gtest/gtest.h>
 #include <GeographicLib/CassiniSoldner.hpp>

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Ellipsoid.h"
-#include "MapConv.h"
-#include "PalestineGrid.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/MapConv.h"
+#include "MapConv/PalestineGrid.h"
 
 namespace wayferry {
 namespace {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CliRunner.h"
+#include "tests/support/CliRunner.h"
 
 namespace {
 

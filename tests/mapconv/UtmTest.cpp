@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "Ellipsoid.h"
-#include "MapConv.h"
-#include "TransverseMercator.h"
+#include "MapConv/Ellipsoid.h"
+#include "MapConv/MapConv.h"
+#include "MapConv/TransverseMercator.h"
 
 namespace wayferry {
 namespace {

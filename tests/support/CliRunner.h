@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "RunClock.h"
+#include "convert/RunClock.h"
 
 namespace wayferry::test {
 

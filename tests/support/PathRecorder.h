@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PointSink.h"
+#include "convert/PointSink.h"
 
 namespace wayferry::test {
 

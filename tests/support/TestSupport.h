@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "ConversionRun.h"
-#include "FixedClock.h"
+#include "convert/ConversionRun.h"
+#include "tests/support/FixedClock.h"
 
 namespace wayferry::test {
 

@@ -20,9 +20,9 @@
 #include <optional>
 #include <string>
 
-#include "Application.h"
-#include "Main.h"
-#include "TestSupport.h"
+#include "platform/qt/Application.h"
+#include "main/Main.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry::test {
 

@@ -18,7 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;
 using namespace wayferry::test;

@@ -6,7 +6,7 @@
 // banner's click told from a drag.
 #include <QtTest>
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;
 using namespace wayferry::test;

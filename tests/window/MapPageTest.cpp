@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "MapPage.h"
+#include "main/MapPage.h"
 
 using namespace wayferry;
 

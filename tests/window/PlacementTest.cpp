@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "Placement.h"
+#include "platform/qt/Placement.h"
 
 // How GoogleTest prints Qt's geometry in a failure.
 void PrintTo(const QPoint& point, std::ostream* out) {

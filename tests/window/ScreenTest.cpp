@@ -10,8 +10,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "Placement.h"
-#include "WindowTestSupport.h"
+#include "platform/qt/Placement.h"
+#include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;
 using namespace wayferry::test;

@@ -19,9 +19,9 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "HelpWindow.h"
+#include "platform/qt/HelpWindow.h"
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;
 using namespace wayferry::test;

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;
 using namespace wayferry::test;
