@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
   QStringList files = QApplication::arguments().mid(1);
   if (!files.isEmpty() && files.constFirst() == QStringLiteral("--")) files.removeFirst();
 
-  Application->HelpFile = QStringLiteral(WAYFERRY_HELP_FILE);
+  Application->HelpFile =
+      QStringLiteral(WAYFERRY_DOC_FOLDER "/") + QString::fromLatin1(wayferry::kHelpFileName);
   Application->Title = QStringLiteral("Wayferry Utility");
   QApplication::setApplicationDisplayName(Application->Title);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/wayferry.png")));

@@ -145,7 +145,7 @@ class NoClock final : public RunClock {
 template <typename Sink>
 void ConvertTrack(benchmark::State& state, bool withSink) {
   const std::string output =
-      OutputName(logPath, ConversionKind::kTracksToText.Row().outputExtension);
+      OutputName(logPath, ConversionKind::kTracksToText.Row().OutputExtension());
   NullLineList input, written, panel;
   NoClock clock;
   for (auto _ : state) {

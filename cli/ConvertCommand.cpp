@@ -206,7 +206,8 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       !IsFolder(*options.output)) {
     return "-o takes a single INPUT, or a folder or - (standard output) for several";
   }
-  if (options.output && options.kind->Row().outputExtension.empty() && !IsFolder(*options.output)) {
+  if (options.output && options.kind->Row().OutputExtension().empty() &&
+      !IsFolder(*options.output)) {
     return std::string(options.kind->Word()) + " writes a file of each kind: -o takes a folder";
   }
   return std::nullopt;
@@ -219,7 +220,7 @@ std::optional<std::string> OutputFor(const Options& options, const std::string& 
     if (*options.output == kStandardStream) return std::string(kStandardOutput);
     if (IsFolder(*options.output)) {
       const std::string name = OutputName(input.substr(input.find_last_of('/') + 1),
-                                          options.kind->Row().outputExtension);
+                                          options.kind->Row().OutputExtension());
       return *options.output + (options.output->ends_with('/') ? "" : "/") + name;
     }
     return options.output;
@@ -254,7 +255,7 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
   std::vector<BatchItem> items;
   std::map<std::string, std::string> words;  // a path the run reads, and the INPUT it came from
   for (const std::string& input : options.inputs) {
-    if (input == kStandardStream && options.kind->Row().readsInputTwice) {
+    if (input == kStandardStream && options.kind->Row().ReadsInputTwice()) {
       PrintMessage(err, "-: " + std::string(options.kind->Word()) +
                             " reads its input twice, which standard input cannot give: give it "
                             "a file");

@@ -8,26 +8,6 @@
 
 namespace wayferry {
 
-const KeyRow* KeyOf(std::string_view area) {
-  for (const KeyRow& key : ConversionKeys()) {
-    if (key.area == area) return &key;
-  }
-  return nullptr;
-}
-
-std::string_view ReceiverExtension(FileFormat format) {
-  switch (format) {
-    case FileFormat::kWaypointFile:
-      return ".UPT";
-    case FileFormat::kRouteFile:
-      return ".RTE";
-    case FileFormat::kTrackFile:
-      return ".LOG";
-    default:
-      return {};
-  }
-}
-
 std::string FileExtension(std::string_view path) {
   const std::string_view name = path.substr(path.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
@@ -38,12 +18,12 @@ std::string FileExtension(std::string_view path) {
   return extension;
 }
 
-std::optional<ConversionKind> KindOnKey(std::string_view area, std::string_view path) {
+std::optional<ConversionKind> KindOnKey(std::string_view face, std::string_view path) {
   std::optional<ConversionKind> only;
   int count = 0;
   const std::string extension = FileExtension(path);
   for (const ConversionKind kind : AllKinds()) {
-    if (kind.Row().key != area) continue;
+    if (kind.Row().face != face) continue;
     ++count;
     only = kind;
     if (!kind.Row().extension.empty() && kind.Row().extension == extension) return kind;

@@ -1,18 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-// Every conversion the program offers, one row each, and the receiver's keys that run them.
+// Every conversion the program offers, one row each.
 //
-// A kind's row holds all that the program knows of it: its name on the command line, what its
-// help says, the formats it reads and writes, the key that runs it, the extension that sends a
-// dropped file to it, its output's extension, whether it reads its input twice, its conversion,
-// and what its result counts are called. The command line's words, its help and usage text, the
-// window's keys and drops and the tests all read these rows; none keeps a list of its own.
-// Adding a kind is one row here, its conversion and its tests.
-//
-// A key's row holds what the window shows of a key of the keypad: its place on the skin, its
-// caption and hint, its face, the file dialog it opens and its shortcut. A key runs one kind, or
-// several, told apart by the input's extension.
+// A kind's row holds what the program knows of it: its name on the command line, what its help
+// says, the formats it reads and writes, how it converts, the face of the key that runs it
+// ("WPT>TXT", as messages name the key), and the extension that sends a dropped or named file to
+// it. What follows from these is derived, not written in the rows (KindRow's functions): a kind
+// that reads coordinate text reads it twice, the line kinds replace an existing output, and an
+// output is named with its format's extension. The command line's words, its help and usage
+// text, the window's keys and drops and the tests all read these rows; none keeps a list of its
+// own. Adding a kind is one row here, its conversion and its tests (and, for a key of its own,
+// the key's row in the window's table, main/KeyLayout.h).
 //
 // Kinds are values of ConversionKind, which can only be made from a row of the table, so that no
 // kind stands for a row that does not exist.
@@ -23,24 +22,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "convert/DeviceLines.h"
+#include "convert/FileFormat.h"
 #include "convert/LineConversion.h"
 #include "convert/Sentences.h"
 
 namespace wayferry {
-
-// The files the kinds read and write.
-enum class FileFormat {
-  kWaypointFile,    // the receiver's waypoints, *.upt
-  kRouteFile,       // the receiver's routes, *.rte
-  kTrackFile,       // the receiver's track logs, *.log
-  kCoordinateText,  // the map program's coordinate text, *.txt
-  kGpx,             // GPX 1.1 (read also 1.0), *.gpx
-  kReceiverFiles,   // the receiver's files of what a GPX holds: waypoints, routes, tracks
-};
 
 // How a kind reads its input and writes its output.
 enum class Engine {
@@ -51,101 +41,91 @@ enum class Engine {
 
 using LineConversionFactory = std::unique_ptr<LineConversion> (*)();
 
-// A key of the receiver's keypad that runs conversions.
-struct KeyRow {
-  std::string_view area;                    // the click area's name on the form: "Image2"
-  std::string_view handler;                 // the click handler it runs: "BitBtn1Click"
-  int left, top, width, height;             // the area on the form, pixels
-  std::array<std::string_view, 2> caption;  // the status panel's lines while pointed at; the
-                                            // second may be empty
-  std::string_view hint;                    // the tooltip
-  std::string_view face;                    // what the key's face says: "WPT>TXT"
-  std::string_view filterDescription;       // the file dialog's: "Waypoint files (*.upt)"
-  std::string_view filterPattern;           // the names it offers, any case: "*.UPT"; several
-                                            // separated by ";"
-  int shortcut;                             // Ctrl and this digit
+// What one line of a line kind's main pass is, as a count says it: "point", "points".
+struct CountWords {
+  std::string_view one, many;
 };
 
 // A conversion kind.
 struct KindRow {
-  std::string_view word;       // its name on the command line: "upt2txt"
-  std::string_view from, to;   // what it reads and writes, as its help says
-  FileFormat input, output;    // the formats
-  std::string_view key;        // the area of the key that runs it: "Image2"; empty for a kind
-                               // of the command line only
-  std::string_view extension;  // the input's extension, lower case, that sends a dropped or named
-                               // file to this kind: on its key when the key runs several kinds,
-                               // and on the body when byExtension; empty for none
-  bool byExtension;            // files of `extension` dropped on the body or named on the
-                               // command line get this kind
-  std::string_view outputExtension;  // appended to the output's name: ".TXT"; empty for a kind
-                                     // of several outputs, whose formats tell theirs
-  bool readsInputTwice;              // a first pass reads the whole input before the output opens
-  Engine engine;
-  LineConversionFactory lines;           // its conversion, line by line (Engine::kLines)
-  std::string_view countOne, countMany;  // what the lines of its main pass are: "point", "points"
-  bool replacesOutputs;  // an existing output is replaced without a question; else it is kept
-                         // unless the user says to replace it
+  std::string_view word;      // its name on the command line: "upt2txt"
+  std::string_view from, to;  // what it reads and writes, as its help says
+  FileFormat input, output;   // the formats
+  Engine engine = Engine::kLines;
+  LineConversionFactory lines = nullptr;  // its conversion, line by line (Engine::kLines only)
+  CountWords counted = {};                // what its main pass's lines are (Engine::kLines only)
+  // The face of the key that runs it: "WPT>TXT"; empty for a kind of the command line only.
+  std::string_view face = {};
+  // The input's extension, lower case, that sends a dropped or named file to this kind: on its key
+  // when the key runs several kinds, and on the body when byExtension; empty for none.
+  std::string_view extension = {};
+  // Files of `extension` dropped on the body or named on the command line get this kind.
+  bool byExtension = false;
+  // The output's extension where the kind names its output otherwise than its format does (a kind
+  // of the tests' own build); empty for none.
+  std::string_view ownOutputExtension = {};
+
+  // A first pass reads the whole input before the output opens: coordinate text, which must not
+  // hold receiver sentences, is checked whole before anything is written.
+  constexpr bool ReadsInputTwice() const { return input == FileFormat::kCoordinateText; }
+  // An existing output is replaced without a question (the line kinds); else it is kept unless
+  // the user says to replace it (the GPX kinds, whose outputs may be the user's own files).
+  constexpr bool ReplacesOutputs() const { return engine == Engine::kLines; }
+  // Appended to the output's name: ".TXT"; empty for a kind of several outputs, whose formats
+  // tell theirs.
+  constexpr std::string_view OutputExtension() const {
+    return ownOutputExtension.empty() ? FormatExtension(output) : ownOutputExtension;
+  }
 };
 
 namespace detail {
 
-// clang-format off
-inline constexpr auto kKeyRows = std::to_array<KeyRow>({
-    {"Image2", "BitBtn1Click", 24, 328, 49, 25, {"Explorist Way Points", "to Turbo CD"},
-     "Explorist to TurboCD", "WPT>TXT", "Waypoint files (*.upt)", "*.UPT", 1},
-    {"Image3", "BitBtn2Click", 144, 328, 41, 25, {"Turbo CD to", "Explorist Way Points"},
-     "TurboCD to Explorist WayPoints", "TXT>WPT", "Text files (*.txt)", "*.TXT", 2},
-    {"Image4", "BitBtn3Click", 40, 352, 41, 25, {"Explorist Route", "to Turbo CD"},
-     "Explorist Route to TurboCD", "RTE>TXT", "Route files (*.rte)", "*.RTE", 3},
-    {"Image5", "BitBtn4Click", 136, 352, 41, 25, {"Turbo CD", "to Explorist Route"},
-     "TurboCD to Explorist Route", "TXT>RTE", "Text files (*.txt)", "*.TXT", 4},
-    {"Image8", "Image8Click", 56, 376, 33, 25, {"Explorist track", "to TurboCD Waypoints"},
-     "Explorist Track to TurboCD Waypoints", "LOG>TXT", "Track files (*.log)", "*.LOG", 5},
-    {"Image11", "Image11Click", 128, 376, 33, 25, {"Explorist files", "to and from GPX"},
-     "Explorist files to and from GPX", "GPX", "Explorist and GPX files (*.upt *.rte *.log *.gpx)",
-     "*.UPT;*.RTE;*.LOG;*.GPX", 6},
-});
-
 constexpr std::string_view kGpxInput = "GPX 1.1 or 1.0 (*.gpx)";
+constexpr std::string_view kGpxOutput = "GPX 1.1 (.gpx)";
 
+// clang-format off
 inline constexpr auto kKindRows = std::to_array<KindRow>({
-    {"upt2txt", "receiver waypoint file (*.upt)", "coordinate text (.TXT)",
-     FileFormat::kWaypointFile, FileFormat::kCoordinateText, "Image2", "upt", true, ".TXT", false,
-     Engine::kLines, +[] { return MakeDeviceToTextConversion(false); }, "point", "points", true},
-    {"rte2txt", "receiver route file (*.rte)", "coordinate text (.TXT)", FileFormat::kRouteFile,
-     FileFormat::kCoordinateText, "Image4", "rte", true, ".TXT", false,
-     Engine::kLines, +[] { return MakeDeviceToTextConversion(true); }, "point", "points", true},
-    {"log2txt", "receiver track log (*.log)", "coordinate text (.TXT)", FileFormat::kTrackFile,
-     FileFormat::kCoordinateText, "Image8", "log", true, ".TXT", false,
-     Engine::kLines, +[] { return MakeDeviceToTextConversion(false); }, "point", "points", true},
-    {"txt2upt", "coordinate text", "receiver waypoint file (.UPT)", FileFormat::kCoordinateText,
-     FileFormat::kWaypointFile, "Image3", "", false, ".UPT", true,
-     Engine::kLines, &wayferry::MakeWaypointFileConversion, "waypoint", "waypoints", true},
-    {"txt2rte", "coordinate text", "receiver route file (.RTE)", FileFormat::kCoordinateText,
-     FileFormat::kRouteFile, "Image5", "", false, ".RTE", true,
-     Engine::kLines, &wayferry::MakeRouteFileConversion, "waypoint", "waypoints", true},
-    {"upt2gpx", "receiver waypoint file (*.upt)", "GPX 1.1 (.gpx)", FileFormat::kWaypointFile,
-     FileFormat::kGpx, "Image11", "upt", false, ".gpx", false,
-     Engine::kReceiverToGpx, nullptr, "waypoint", "waypoints", false},
-    {"rte2gpx", "receiver route file (*.rte)", "GPX 1.1 (.gpx)", FileFormat::kRouteFile,
-     FileFormat::kGpx, "Image11", "rte", false, ".gpx", false,
-     Engine::kReceiverToGpx, nullptr, "route", "routes", false},
-    {"log2gpx", "receiver track log (*.log)", "GPX 1.1 (.gpx)", FileFormat::kTrackFile,
-     FileFormat::kGpx, "Image11", "log", false, ".gpx", false,
-     Engine::kReceiverToGpx, nullptr, "track point", "track points", false},
-    {"gpx2upt", kGpxInput, "receiver waypoint file (.UPT)", FileFormat::kGpx,
-     FileFormat::kWaypointFile, "", "", false, ".UPT", false,
-     Engine::kGpxToReceiver, nullptr, "waypoint", "waypoints", false},
-    {"gpx2rte", kGpxInput, "receiver route file (.RTE)", FileFormat::kGpx,
-     FileFormat::kRouteFile, "", "", false, ".RTE", false,
-     Engine::kGpxToReceiver, nullptr, "route", "routes", false},
-    {"gpx2log", kGpxInput, "receiver track log (.LOG)", FileFormat::kGpx,
-     FileFormat::kTrackFile, "", "", false, ".LOG", false,
-     Engine::kGpxToReceiver, nullptr, "track point", "track points", false},
-    {"gpx2all", kGpxInput, "receiver files of all it holds (.UPT .RTE .LOG)", FileFormat::kGpx,
-     FileFormat::kReceiverFiles, "Image11", "gpx", true, "", false,
-     Engine::kGpxToReceiver, nullptr, "file", "files", false},
+    {.word = "upt2txt", .from = "receiver waypoint file (*.upt)", .to = "coordinate text (.TXT)",
+     .input = FileFormat::kWaypointFile, .output = FileFormat::kCoordinateText,
+     .lines = +[] { return MakeDeviceToTextConversion(false); },
+     .counted = {"point", "points"}, .face = "WPT>TXT", .extension = "upt", .byExtension = true},
+    {.word = "rte2txt", .from = "receiver route file (*.rte)", .to = "coordinate text (.TXT)",
+     .input = FileFormat::kRouteFile, .output = FileFormat::kCoordinateText,
+     .lines = +[] { return MakeDeviceToTextConversion(true); },
+     .counted = {"point", "points"}, .face = "RTE>TXT", .extension = "rte", .byExtension = true},
+    {.word = "log2txt", .from = "receiver track log (*.log)", .to = "coordinate text (.TXT)",
+     .input = FileFormat::kTrackFile, .output = FileFormat::kCoordinateText,
+     .lines = +[] { return MakeDeviceToTextConversion(false); },
+     .counted = {"point", "points"}, .face = "LOG>TXT", .extension = "log", .byExtension = true},
+    {.word = "txt2upt", .from = "coordinate text", .to = "receiver waypoint file (.UPT)",
+     .input = FileFormat::kCoordinateText, .output = FileFormat::kWaypointFile,
+     .lines = &wayferry::MakeWaypointFileConversion, .counted = {"waypoint", "waypoints"},
+     .face = "TXT>WPT"},
+    {.word = "txt2rte", .from = "coordinate text", .to = "receiver route file (.RTE)",
+     .input = FileFormat::kCoordinateText, .output = FileFormat::kRouteFile,
+     .lines = &wayferry::MakeRouteFileConversion, .counted = {"waypoint", "waypoints"},
+     .face = "TXT>RTE"},
+    {.word = "upt2gpx", .from = "receiver waypoint file (*.upt)", .to = kGpxOutput,
+     .input = FileFormat::kWaypointFile, .output = FileFormat::kGpx,
+     .engine = Engine::kReceiverToGpx, .face = "GPX", .extension = "upt"},
+    {.word = "rte2gpx", .from = "receiver route file (*.rte)", .to = kGpxOutput,
+     .input = FileFormat::kRouteFile, .output = FileFormat::kGpx,
+     .engine = Engine::kReceiverToGpx, .face = "GPX", .extension = "rte"},
+    {.word = "log2gpx", .from = "receiver track log (*.log)", .to = kGpxOutput,
+     .input = FileFormat::kTrackFile, .output = FileFormat::kGpx,
+     .engine = Engine::kReceiverToGpx, .face = "GPX", .extension = "log"},
+    {.word = "gpx2upt", .from = kGpxInput, .to = "receiver waypoint file (.UPT)",
+     .input = FileFormat::kGpx, .output = FileFormat::kWaypointFile,
+     .engine = Engine::kGpxToReceiver},
+    {.word = "gpx2rte", .from = kGpxInput, .to = "receiver route file (.RTE)",
+     .input = FileFormat::kGpx, .output = FileFormat::kRouteFile,
+     .engine = Engine::kGpxToReceiver},
+    {.word = "gpx2log", .from = kGpxInput, .to = "receiver track log (.LOG)",
+     .input = FileFormat::kGpx, .output = FileFormat::kTrackFile,
+     .engine = Engine::kGpxToReceiver},
+    {.word = "gpx2all", .from = kGpxInput, .to = "receiver files of all it holds (.UPT .RTE .LOG)",
+     .input = FileFormat::kGpx, .output = FileFormat::kReceiverFiles,
+     .engine = Engine::kGpxToReceiver, .face = "GPX", .extension = "gpx", .byExtension = true},
 #ifdef WAYFERRY_EXTRA_KIND
 // A kind added by a build of the tests only, to show that a row is all a new kind needs.
 #include WAYFERRY_EXTRA_KIND
@@ -231,24 +211,9 @@ class AllKinds {
   constexpr Iterator end() const { return Iterator(ConversionKind::Count()); }
 };
 
-// The keys of the keypad that run conversions, in the keypad's reading order.
-constexpr std::span<const KeyRow> ConversionKeys() {
-  return detail::kKeyRows;
-}
-
-// The row of the key whose area is `area`; none for another area.
-const KeyRow* KeyOf(std::string_view area);
-// The key of a kind; none for a kind of the command line only.
-inline const KeyRow* KeyOf(ConversionKind kind) {
-  return KeyOf(kind.Row().key);
-}
-
-// The extension of a receiver file's format, as outputs are named: ".UPT", ".RTE", ".LOG".
-std::string_view ReceiverExtension(FileFormat format);
-
-// The kind a file gets on the key whose area is `area`: the key's one kind, or, for a key of
+// The kind a file gets on the key whose face is `face`: the key's one kind, or, for a key of
 // several kinds, the one of the file's extension (any case); none when the key runs no kind for it.
-std::optional<ConversionKind> KindOnKey(std::string_view area, std::string_view path);
+std::optional<ConversionKind> KindOnKey(std::string_view face, std::string_view path);
 
 // The kind a file dropped on the body or named on the command line gets, by its extension in any
 // case (".upt" waypoints to text, ...); none for a file of no such extension.

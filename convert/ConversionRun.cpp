@@ -24,11 +24,6 @@ constexpr std::string_view kNowhere = "/dev/null";
 // Every receiver sentence starts so.
 constexpr std::string_view kReceiverSentence = "$PMGN";
 
-bool IsReceiverFormat(FileFormat format) {
-  return format == FileFormat::kWaypointFile || format == FileFormat::kRouteFile ||
-         format == FileFormat::kTrackFile;
-}
-
 // A line of blanks and control characters only, which says nothing of the file's kind.
 bool IsBlank(std::string_view line) {
   for (const char c : line) {
@@ -45,7 +40,7 @@ std::string KindsThat(Fits fits) {
   for (const ConversionKind kind : AllKinds()) {
     if (!fits(kind.Row())) continue;
     words.push_back(kind.Word());
-    if (const KeyRow* key = KeyOf(kind)) faces.push_back(key->face);
+    if (!kind.Row().face.empty()) faces.push_back(kind.Row().face);
   }
   const auto join = [](const std::vector<std::string_view>& names) {
     std::string text;
@@ -65,7 +60,7 @@ std::string KindsThat(Fits fits) {
 EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing) {
   const std::optional<ConversionKind> byName = KindOfFile(input);
   const std::string kinds = KindsThat([&](const KindRow& row) {
-    if (!IsReceiverFormat(row.input) || row.output != refusing.Row().input) return false;
+    if (!IsReceiverFile(row.input) || row.output != refusing.Row().input) return false;
     return !byName || byName->Row().input == row.input;
   });
   const std::string expected = refusing.Row().input == FileFormat::kGpx ? "GPX" : "coordinate text";
@@ -101,6 +96,12 @@ std::string LineNumbers(const LineTally& tally) {
   return text;
 }
 
+// Adds the count unless it is 0.
+void CountIfAny(std::vector<ResultCount>& counts, std::uint64_t number, std::string_view one,
+                std::string_view many) {
+  if (number > 0) counts.push_back({number, one, many});
+}
+
 void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes) {
   if (text.textsReadAsWindows1252 > 0) {
     notes.push_back({Counted(text.textsReadAsWindows1252, "name not UTF-8", "names not UTF-8"),
@@ -112,6 +113,88 @@ void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes
                      Counted(text.charactersBlanked, "character", "characters") +
                          " that XML cannot hold, written as blanks"});
   }
+}
+
+// What a run of receiver files to GPX wrote and noted; `severalInputs` names the file of each
+// skipped line.
+RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
+  RunResult result{};
+  result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
+  CountIfAny(result.counts, report.waypoints, "waypoint", "waypoints");
+  CountIfAny(result.counts, report.routes, "route", "routes");
+  CountIfAny(result.counts, report.tracks, "track", "tracks");
+  CountIfAny(result.counts, report.trackPoints, "track point", "track points");
+  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
+  for (const FileLineTally& skipped : report.skippedLines) {
+    result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
+                            Counted(skipped.lines.count, "line skipped", "lines skipped") +
+                                (severalInputs ? " in " + skipped.file : std::string()) + " (" +
+                                LineNumbers(skipped.lines) +
+                                "): not a well-formed sentence of this kind of file"});
+  }
+  if (report.badChecksums > 0) {
+    result.notes.push_back({Counted(report.badChecksums, "bad checksum", "bad checksums"),
+                            Counted(report.badChecksums, "sentence", "sentences") +
+                                " with a wrong or missing checksum, kept"});
+  }
+  if (report.unresolvedNames > 0) {
+    std::string names;
+    for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
+      names += (names.empty() ? "" : ", ") + unresolved.name + " (line " +
+               std::to_string(unresolved.line) + ")";
+    }
+    result.notes.push_back(
+        {Counted(report.unresolvedNames, "route point lost", "route points lost"),
+         Counted(report.unresolvedNames, "route point names", "route points name") +
+             " no waypoint of the file, left out: " + names});
+  }
+  AddTextNotes(report.text, result.notes);
+  return result;
+}
+
+// What a run of a GPX to receiver files wrote and noted.
+RunResult ResultOf(const GpxToReceiverReport& report) {
+  RunResult result{};
+  result.outputs = report.outputs;
+  if (!result.outputs.empty()) result.output = result.outputs.front();
+  result.convertedLines =
+      report.waypointSentences + report.routeWaypointSentences + report.trackSentences;
+  CountIfAny(result.counts, report.waypointSentences, "waypoint", "waypoints");
+  CountIfAny(result.counts, report.routesWritten, "route", "routes");
+  CountIfAny(result.counts, report.trackSentences, "track point", "track points");
+  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
+  const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
+                              std::string_view why) {
+    if (number == 0) return;
+    result.notes.push_back(
+        {Counted(number, one, many), Counted(number, one, many) + std::string(why)});
+  };
+  note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
+       ": they lie outside the routes and tracks that this conversion writes");
+  note(report.routesSplit, "route split", "routes split",
+       ": longer than a route may be (" + std::to_string(kMaxRouteWaypoints) +
+           " waypoints), each into parts that go on where the one before ended");
+  note(report.segmentsJoined, "segment joined", "segments joined",
+       ": a receiver's track has one, so each track's segments are one track");
+  note(report.charactersBlanked, "character blanked", "characters blanked",
+       ": a , * $ or control character in a name, which would break a sentence");
+  note(report.namesGenerated, "name made", "names made", " for points without a name");
+  note(report.namesSuffixed, "name changed", "names changed",
+       ": each was another point's, and route sentences find waypoints by name");
+  note(report.duplicatesMerged, "duplicate kept once", "duplicates kept once",
+       ": waypoints the same in every field as one written before");
+  note(report.timesLeftOut, "time left out", "times left out",
+       ": unreadable, or of a year a receiver's date cannot hold (before 1980 or after 2079)");
+  note(report.elevationsLeftOut, "elevation left out", "elevations left out", ": unreadable");
+  note(report.emptyPaths, "empty path left out", "empty paths left out",
+       ": routes and tracks without a point");
+  if (report.skippedPoints.count > 0) {
+    result.notes.push_back({Counted(report.skippedPoints.count, "point skipped", "points skipped"),
+                            Counted(report.skippedPoints.count, "point skipped", "points skipped") +
+                                " (" + LineNumbers(report.skippedPoints) +
+                                "): no readable position"});
+  }
+  return result;
 }
 
 }  // namespace
@@ -170,7 +253,7 @@ std::vector<std::vector<BatchItem>> GroupBatch(const std::vector<BatchItem>& ite
     const KindRow& row = item.kind.Row();
     if (row.engine == Engine::kReceiverToGpx) {
       const std::string output =
-          item.output ? *item.output : OutputName(item.input, row.outputExtension);
+          item.output ? *item.output : OutputName(item.input, row.OutputExtension());
       const auto [group, fresh] = gpxGroups.try_emplace(output, groups.size());
       if (!fresh) {
         groups[group->second].push_back(item);
@@ -215,73 +298,24 @@ RunResult ConversionRun::RunToGpx(const std::vector<BatchItem>& inputs, OutputLe
   const BatchItem& first = inputs.front();
   const KindRow& row = first.kind.Row();
   const std::string output =
-      first.output ? *first.output : OutputName(first.input, row.outputExtension);
+      first.output ? *first.output : OutputName(first.input, row.OutputExtension());
   std::vector<ReceiverInput> receiverInputs;
   for (const BatchItem& item : inputs) {
-    // A file of another kind is refused before anything is written, as the text kinds refuse
-    // it; a pipe is not read ahead of the conversion, which reports lines it cannot read.
-    InFile.Assign(item.input);
-    try {
-      InFile.Reset();
-      if (InFile.IsRegularFile()) RequireReceiverFile();
-      InFile.Close();
-    } catch (...) {
-      InFile.CloseQuietly();
-      readAhead_.Clear();
-      throw;
-    }
-    readAhead_.Clear();
-    const FileFormat format = item.kind.Row().input;
-    receiverInputs.push_back(
-        {item.input, format == FileFormat::kWaypointFile ? ReceiverFileKind::kWaypoints
-                     : format == FileFormat::kRouteFile  ? ReceiverFileKind::kRoutes
-                                                         : ReceiverFileKind::kTracks});
+    // A file of another kind is refused before anything is written, as the text kinds refuse it.
+    if (FirstLineOf(item.input) == FirstLine::kOther) throw NoReceiverFileRefused(item.input);
+    receiverInputs.push_back({item.input, item.kind.Row().input});
   }
   if (ledger != nullptr) ledger->Check(output, first.input);
-  if (!row.replacesOutputs) RequireReplaceable(output);
+  if (!row.ReplacesOutputs()) RequireReplaceable(output);
   OutFile.Assign(output);
   ReceiverToGpxOptions options;
   options.sink = Points;
   const ReceiverToGpxReport report = ConvertReceiverToGpx(receiverInputs, OutFile, options);
   if (ledger != nullptr) ledger->Record(output, first.input);
   statusPanel_.Add(kCompletionLine);
-
-  RunResult result{};
+  RunResult result = ResultOf(report, inputs.size() > 1);
   result.output = output;
   result.outputs = {output};
-  result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
-  const auto count = [&result](std::uint64_t number, std::string_view one, std::string_view many) {
-    if (number > 0) result.counts.push_back({number, one, many});
-  };
-  count(report.waypoints, "waypoint", "waypoints");
-  count(report.routes, "route", "routes");
-  count(report.tracks, "track", "tracks");
-  count(report.trackPoints, "track point", "track points");
-  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
-  for (const FileLineTally& skipped : report.skippedLines) {
-    result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
-                            Counted(skipped.lines.count, "line skipped", "lines skipped") +
-                                (inputs.size() > 1 ? " in " + skipped.file : std::string()) + " (" +
-                                LineNumbers(skipped.lines) +
-                                "): not a well-formed sentence of this kind of file"});
-  }
-  if (report.badChecksums > 0) {
-    result.notes.push_back({Counted(report.badChecksums, "bad checksum", "bad checksums"),
-                            Counted(report.badChecksums, "sentence", "sentences") +
-                                " with a wrong or missing checksum, kept"});
-  }
-  if (report.unresolvedNames > 0) {
-    std::string names;
-    for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
-      names += (names.empty() ? "" : ", ") + unresolved.name + " (line " +
-               std::to_string(unresolved.line) + ")";
-    }
-    result.notes.push_back(
-        {Counted(report.unresolvedNames, "route point lost", "route points lost"),
-         Counted(report.unresolvedNames, "route point names", "route points name") +
-             " no waypoint of the file, left out: " + names});
-  }
-  AddTextNotes(report.text, result.notes);
   return result;
 }
 
@@ -290,45 +324,26 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
                                     OutputLedger* ledger) {
   inputEcho_.Clear();
   outputEcho_.Clear();
-  const KindRow& row = kind.Row();
   // A receiver file given for a GPX is named for what it is, rather than by the XML reader's
-  // first complaint; a pipe is left to the reader, which refuses what is not GPX.
-  InFile.Assign(input);
-  try {
-    InFile.Reset();
-    if (InFile.IsRegularFile()) {
-      while (!InFile.Eof()) {
-        const std::string_view line = InFile.ReadLine();
-        if (IsBlank(line)) continue;
-        if (FindText(kReceiverSentence, line) != 0) throw ReceiverFileRefused(input, kind);
-        break;
-      }
-    }
-    InFile.Close();
-  } catch (...) {
-    InFile.CloseQuietly();
-    throw;
-  }
-  const FileFormat target = row.output;
-  const bool all = target == FileFormat::kReceiverFiles;
+  // first complaint.
+  if (FirstLineOf(input) == FirstLine::kReceiverSentence) throw ReceiverFileRefused(input, kind);
+  const KindRow& row = kind.Row();
+  const bool all = row.output == FileFormat::kReceiverFiles;
   GpxToReceiverRequest request;
-  request.waypoints = all || target == FileFormat::kWaypointFile;
-  request.routes = all || target == FileFormat::kRouteFile;
-  request.tracks = all || target == FileFormat::kTrackFile;
+  request.waypoints = all || row.output == FileFormat::kWaypointFile;
+  request.routes = all || row.output == FileFormat::kRouteFile;
+  request.tracks = all || row.output == FileFormat::kTrackFile;
   request.everyWantedKind = !all;
   request.sink = Points;
-  request.output = [&](ReceiverFileKind part) -> OutTextFile& {
-    const FileFormat format = part == ReceiverFileKind::kWaypoints ? FileFormat::kWaypointFile
-                              : part == ReceiverFileKind::kRoutes  ? FileFormat::kRouteFile
-                                                                   : FileFormat::kTrackFile;
+  request.output = [&](FileFormat format) -> OutTextFile& {
     // A kind of one output takes the output given; one of several names each part after it.
     const std::string path = discarding_ ? std::string(kNowhere)
                              : !all && output
                                  ? *output
-                                 : OutputName(output ? *output : input, ReceiverExtension(format));
+                                 : OutputName(output ? *output : input, FormatExtension(format));
     if (ledger != nullptr) ledger->Check(path, input);
-    if (!row.replacesOutputs) RequireReplaceable(path);
-    OutTextFile& file = receiverFiles_[static_cast<std::size_t>(part)];
+    if (!row.ReplacesOutputs()) RequireReplaceable(path);
+    OutTextFile& file = receiverFiles_[ReceiverFileIndex(format)];
     file.Assign(path);
     return file;
   };
@@ -337,51 +352,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
     for (const std::string& written : report.outputs) ledger->Record(written, input);
   }
   statusPanel_.Add(kCompletionLine);
-
-  RunResult result{};
-  result.outputs = report.outputs;
-  if (!result.outputs.empty()) result.output = result.outputs.front();
-  result.convertedLines =
-      report.waypointSentences + report.routeWaypointSentences + report.trackSentences;
-  const auto count = [&result](std::uint64_t number, std::string_view one, std::string_view many) {
-    if (number > 0) result.counts.push_back({number, one, many});
-  };
-  count(report.waypointSentences, "waypoint", "waypoints");
-  count(report.routesWritten, "route", "routes");
-  count(report.trackSentences, "track point", "track points");
-  if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
-  const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
-                              std::string_view why) {
-    if (number == 0) return;
-    result.notes.push_back(
-        {Counted(number, one, many), Counted(number, one, many) + std::string(why)});
-  };
-  note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
-       ": they lie outside the routes and tracks that this conversion writes");
-  note(report.routesSplit, "route split", "routes split",
-       ": longer than a route may be (42 waypoints), each into parts that go on where the one "
-       "before ended");
-  note(report.segmentsJoined, "segment joined", "segments joined",
-       ": a receiver's track has one, so each track's segments are one track");
-  note(report.charactersBlanked, "character blanked", "characters blanked",
-       ": a , * $ or control character in a name, which would break a sentence");
-  note(report.namesGenerated, "name made", "names made", " for points without a name");
-  note(report.namesSuffixed, "name changed", "names changed",
-       ": each was another point's, and route sentences find waypoints by name");
-  note(report.duplicatesMerged, "duplicate kept once", "duplicates kept once",
-       ": waypoints the same in every field as one written before");
-  note(report.timesLeftOut, "time left out", "times left out",
-       ": unreadable, or of a year a receiver's date cannot hold (before 1980 or after 2079)");
-  note(report.elevationsLeftOut, "elevation left out", "elevations left out", ": unreadable");
-  note(report.emptyPaths, "empty path left out", "empty paths left out",
-       ": routes and tracks without a point");
-  if (report.skippedPoints.count > 0) {
-    result.notes.push_back({Counted(report.skippedPoints.count, "point skipped", "points skipped"),
-                            Counted(report.skippedPoints.count, "point skipped", "points skipped") +
-                                " (" + LineNumbers(report.skippedPoints) +
-                                "): no readable position"});
-  }
-  return result;
+  return ResultOf(report);
 }
 
 void ConversionRun::Read(ConversionKind kind, const std::string& input, PointSink& points) {
@@ -405,13 +376,13 @@ RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,
   outputEcho_.Clear();
   readAhead_.Clear();
   InFile.Assign(input);
-  OutFile.Assign(output ? *output : OutputName(input, row.outputExtension));
+  OutFile.Assign(output ? *output : OutputName(input, row.OutputExtension()));
   const auto conversion = row.lines();
   conversion->SetPointSink(Points);
   RunResult result;
   try {
     InFile.Reset();
-    if (row.readsInputTwice) {
+    if (row.ReadsInputTwice()) {
       // The first pass reads the whole input before the output is created, so that an input
       // that cannot be read, or is of the wrong kind, fails before anything is written. A pipe or
       // a device would give nothing, or other bytes, on the second opening: it is refused before
@@ -422,8 +393,8 @@ RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,
       if (AfterFirstPass) AfterFirstPass();
       InFile.Reset();
       RequireRereadableInput();
-    } else if (IsReceiverFormat(row.input)) {
-      RequireReceiverFile();
+    } else if (IsReceiverFile(row.input) && SniffFirstLine() == FirstLine::kOther) {
+      throw NoReceiverFileRefused(input);
     }
     if (ledger != nullptr) ledger->Check(OutFile.Name(), input);
     OutFile.Rewrite();
@@ -440,7 +411,8 @@ RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,
   statusPanel_.Add(kCompletionLine);
   result.output = OutFile.Name();
   result.outputs = {result.output};
-  result.counts.insert(result.counts.begin(), {result.convertedLines, row.countOne, row.countMany});
+  result.counts.insert(result.counts.begin(),
+                       {result.convertedLines, row.counted.one, row.counted.many});
   return result;
 }
 
@@ -448,16 +420,33 @@ void ConversionRun::RequireRereadableInput() {
   if (!InFile.IsRegularFile()) throw EInOutError(io_error::kNotRereadable, InFile.Name());
 }
 
-void ConversionRun::RequireReceiverFile() {
+ConversionRun::FirstLine ConversionRun::SniffFirstLine() {
   const bool rereadable = InFile.IsRegularFile();
+  FirstLine first = FirstLine::kNone;
   while (!InFile.Eof()) {
     const std::string_view line = InFile.ReadLine();
     if (!rereadable) readAhead_.Add(line);
     if (IsBlank(line)) continue;
-    if (FindText(kReceiverSentence, line) == 0) throw NoReceiverFileRefused(InFile.Name());
+    first =
+        FindText(kReceiverSentence, line) != 0 ? FirstLine::kReceiverSentence : FirstLine::kOther;
     break;
   }
   if (rereadable) InFile.Rewind();
+  return first;
+}
+
+ConversionRun::FirstLine ConversionRun::FirstLineOf(const std::string& input) {
+  InFile.Assign(input);
+  FirstLine first = FirstLine::kNone;
+  try {
+    InFile.Reset();
+    if (InFile.IsRegularFile()) first = SniffFirstLine();
+    InFile.Close();
+  } catch (...) {
+    InFile.CloseQuietly();
+    throw;
+  }
+  return first;
 }
 
 RunResult ConversionRun::ConvertLines(LineConversion& conversion) {

@@ -1,21 +1,26 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-// The conversion run that every file conversion shares.
+// The conversion run that every file conversion shares, whichever way it converts (the kind's
+// Engine, ConversionKinds.h).
 //
 // A run takes the kind and the input path (and, where the caller chooses it, the output path),
-// clears the two echo lists, opens the input and the output, converts the input line by line
-// while echoing each line read and each line written, writes the kind's trailer, closes both
-// files and appends "Convertion Completed." to the status panel. A failing file operation
-// (EInOutError), an unreadable integer (EConvertError) or an input of the wrong kind (EWrongKind)
-// ends the run where it happens: both files are closed, the output is left as it was before the
-// run (see OutTextFile), no completion line is added, and the exception goes on to the front
-// end, which shows its message. The lines echoed so far stay in the lists.
+// clears the two echo lists, opens the input and the output, converts, closes both files and
+// appends "Convertion Completed." to the status panel. A line kind converts the input line by line
+// through its LineConversion, echoing each line read and each line written, and writes the kind's
+// trailer; a GPX kind converts receiver files into one GPX (ReceiverToGpx.h) or a GPX into one or
+// more receiver files (GpxToReceiver.h), echoing nothing. A failing file operation (EInOutError),
+// an unreadable integer (EConvertError), an input of the wrong kind (EWrongKind) or an output the
+// run may not replace (EKept, EAlreadyWritten) ends the run where it happens: the files are
+// closed, the outputs are left as they were before the run (see OutTextFile), no completion line
+// is added, and the exception goes on to the front end, which shows its message. The lines echoed
+// so far stay in the lists.
 //
-// Before anything is written, a run makes sure that its input is of the kind it converts: a
-// text-to-receiver run refuses a file that holds a receiver sentence (a line that starts with
-// "$PMGN"), which its first pass meets; a receiver-to-text run refuses a file whose first line
-// of more than blanks holds no "$PMGN", which it reads before it opens its output.
+// Before anything is written, a run makes sure that its input is of the kind it converts, by its
+// first line of more than blanks or, for coordinate text, all of it: a text-to-receiver run
+// refuses a file that holds a receiver sentence (a line that starts with "$PMGN"), which its first
+// pass meets; a run that reads receiver files refuses a file whose first line holds no "$PMGN";
+// a run that reads GPX refuses a file whose first line holds one.
 //
 // The run knows nothing of windows or dialogs: the window asks its file dialog and then starts a
 // run on the chosen path, as the command-line converter does with its arguments.
@@ -136,7 +141,7 @@ class ConversionRun {
   // files that go into one GPX.
   RunResult Run(const std::vector<BatchItem>& group, OutputLedger* ledger = nullptr);
 
-  // For the kinds that keep existing outputs (KindRow::replacesOutputs false, the GPX kinds):
+  // For the kinds that keep existing outputs (KindRow::ReplacesOutputs false, the GPX kinds):
   // asked for each output that exists already, whether to replace it; when unset, or when it
   // answers false, the run fails with EKept, its message ending in KeepAdvice.
   std::function<bool(const std::string& output)> MayReplace;
@@ -154,10 +159,14 @@ class ConversionRun {
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
   // else fails with the system's "illegal seek" number.
   void RequireRereadableInput();
-  // Reads the input up to its first line of more than blanks and refuses it when that line holds
-  // no receiver sentence; the lines read go back to the input (a regular file starts again) or
-  // wait in readAhead_ (a pipe) for ConvertLines.
-  void RequireReceiverFile();
+  // What the first line of more than blanks of an input is.
+  enum class FirstLine { kNone, kReceiverSentence, kOther };
+  // Reads the open input up to that line; the lines read go back to the input (a regular file
+  // starts again) or wait in readAhead_ (a pipe) for ConvertLines.
+  FirstLine SniffFirstLine();
+  // Opens `input` and closes it again, having sniffed a regular file's first line; a pipe is not
+  // read ahead of its conversion (kNone).
+  FirstLine FirstLineOf(const std::string& input);
   RunResult RunLines(ConversionKind kind, const std::string& input,
                      const std::optional<std::string>& output, OutputLedger* ledger);
   RunResult RunToGpx(const std::vector<BatchItem>& inputs, OutputLedger* ledger);

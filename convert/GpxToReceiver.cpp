@@ -173,7 +173,7 @@ class Conversion final : public GpxEvents {
       ++report_.waypointsNotWritten;
       return;
     }
-    OutTextFile& out = Output(ReceiverFileKind::kWaypoints);
+    OutTextFile& out = Output(FileFormat::kWaypointFile);
     // Waypoints after a route or a track (a file out of the schema's order) are a new path.
     if (!inWaypoints_ && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kWaypoints, {});
@@ -203,7 +203,7 @@ class Conversion final : public GpxEvents {
     if (routePoints_++ == 0) ++report_.routes;
     ++report_.routePoints;
     if (!request_.routes) return;
-    OutTextFile& out = Output(ReceiverFileKind::kRoutes);
+    OutTextFile& out = Output(FileFormat::kRouteFile);
     if (routeStops_.empty() && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kRoute, routeName_);
       inWaypoints_ = false;
@@ -252,7 +252,7 @@ class Conversion final : public GpxEvents {
     }
     ++report_.trackPoints;
     if (!request_.tracks) return;
-    OutTextFile& out = Output(ReceiverFileKind::kTracks);
+    OutTextFile& out = Output(FileFormat::kTrackFile);
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
     char time[6], date[6];
@@ -296,12 +296,10 @@ class Conversion final : public GpxEvents {
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
 
  private:
-  static std::size_t Index(ReceiverFileKind kind) { return static_cast<std::size_t>(kind); }
-
-  OutTextFile& Output(ReceiverFileKind kind) {
-    OutTextFile*& output = outputs_[Index(kind)];
+  OutTextFile& Output(FileFormat format) {
+    OutTextFile*& output = outputs_[ReceiverFileIndex(format)];
     if (output == nullptr) {
-      OutTextFile& assigned = request_.output(kind);
+      OutTextFile& assigned = request_.output(format);
       assigned.Rewrite();
       output = &assigned;
     }
@@ -412,7 +410,7 @@ class Conversion final : public GpxEvents {
 
   // Ends each output with what is left and the terminator, and closes it.
   void Finish() {
-    if (OutTextFile* routes = outputs_[Index(ReceiverFileKind::kRoutes)]) {
+    if (OutTextFile* routes = outputs_[ReceiverFileIndex(FileFormat::kRouteFile)]) {
       std::string_view pending = routeSentences_;
       while (!pending.empty()) {
         const std::size_t end = pending.find('\n');
@@ -431,7 +429,7 @@ class Conversion final : public GpxEvents {
   const std::string& inputName_;
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
-  std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileKind, once opened
+  std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileIndex, once opened
   WaypointNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
   std::string routeName_;

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/FileFormat.h"
 #include "convert/PointSink.h"
 #include "convert/ReceiverToGpx.h"
 #include "convert/TextFile.h"
@@ -58,8 +59,9 @@ struct GpxToReceiverRequest {
   // The output for a kind: an OutTextFile assigned to its path and not open, which stays alive
   // until the conversion returns. Called at most once per kind, when its first content comes
   // (so never for a kind the file lacks); the conversion opens, writes and closes or discards it.
-  // It may raise (an output that must not be replaced): the conversion then fails.
-  std::function<OutTextFile&(ReceiverFileKind)> output;
+  // It may raise (an output that must not be replaced): the conversion then fails. The format is
+  // a receiver file's: kWaypointFile, kRouteFile or kTrackFile.
+  std::function<OutTextFile&(FileFormat)> output;
   PointSink* sink = nullptr;  // told each path and point written, when given
 };
 

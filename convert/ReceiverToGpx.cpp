@@ -69,16 +69,16 @@ class Conversion {
   ReceiverToGpxReport Run(const std::vector<ReceiverInput>& inputs) {
     writer_.Begin(options_.creator);
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kWaypoints) ReadWaypointFile(input);
+      if (input.format == FileFormat::kWaypointFile) ReadWaypointFile(input);
     }
     std::vector<RouteFile> routeFiles;
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kRoutes) routeFiles.push_back(ReadRouteFile(input));
+      if (input.format == FileFormat::kRouteFile) routeFiles.push_back(ReadRouteFile(input));
     }
     for (const auto& file : routeFiles) WriteUnnamedWaypoints(file);
     for (const auto& file : routeFiles) WriteRoutes(file);
     for (const auto& input : inputs) {
-      if (input.kind == ReceiverFileKind::kTracks) ReadTrackFile(input);
+      if (input.format == FileFormat::kTrackFile) ReadTrackFile(input);
     }
     writer_.End();
     report_.text = writer_.TextCounts();

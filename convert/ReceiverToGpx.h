@@ -31,17 +31,16 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/FileFormat.h"
 #include "convert/PointSink.h"
 #include "convert/TextFile.h"
 #include "convert/XmlText.h"
 
 namespace wayferry {
 
-enum class ReceiverFileKind { kWaypoints, kRoutes, kTracks };
-
 struct ReceiverInput {
   std::string path;
-  ReceiverFileKind kind;
+  FileFormat format;  // a receiver file's: kWaypointFile, kRouteFile or kTrackFile
   // The file's bytes, when the caller holds them (the fuzz targets): read instead of the file,
   // which `path` then only names. They must outlive the conversion.
   std::optional<std::string_view> bytes = std::nullopt;

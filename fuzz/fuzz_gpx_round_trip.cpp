@@ -40,7 +40,7 @@
 
 namespace {
 
-using wayferry::ReceiverFileKind;
+using wayferry::FileFormat;
 using wayferry::ReceiverSentence;
 
 void Require(bool holds, const char* what) {
@@ -104,7 +104,7 @@ NO_COVERAGE bool HasControlCharacter(std::string_view line) {
 }
 
 // Checks a receiver file written from GPX.
-NO_COVERAGE void CheckReceiverFile(const std::string& content, ReceiverFileKind kind) {
+NO_COVERAGE void CheckReceiverFile(const std::string& content, FileFormat kind) {
   static wayferry::InTextFile in(1024);
   in.Assign("receiver file");
   in.OpenBytes(content);
@@ -125,13 +125,13 @@ NO_COVERAGE void CheckReceiverFile(const std::string& content, ReceiverFileKind 
     Require(record.checksumGood, "a sentence without its true checksum");
     switch (record.kind) {
       case ReceiverSentence::kWaypoint:
-        Require(kind != ReceiverFileKind::kTracks, "a waypoint in a track log");
+        Require(kind != FileFormat::kTrackFile, "a waypoint in a track log");
         Require(stops.empty(), "a waypoint after a route sentence");
         Require(names.insert(std::string(record.waypoint.name)).second,
                 "a waypoint name used twice in a file");
         break;
       case ReceiverSentence::kRoute: {
-        Require(kind == ReceiverFileKind::kRoutes, "a route sentence outside a route file");
+        Require(kind == FileFormat::kRouteFile, "a route sentence outside a route file");
         const auto& route = record.route;
         Require(route.hasName, "a route sentence without its name field");
         if (route.place == 1) {
@@ -153,7 +153,7 @@ NO_COVERAGE void CheckReceiverFile(const std::string& content, ReceiverFileKind 
         break;
       }
       case ReceiverSentence::kTrackPoint:
-        Require(kind == ReceiverFileKind::kTracks, "a track point outside a track log");
+        Require(kind == FileFormat::kTrackFile, "a track point outside a track log");
         break;
       default:
         Require(false, "a line that is no sentence");
@@ -226,8 +226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.tracks = (kinds & 4) != 0;
   request.everyWantedKind = (data[0] & 8) != 0;
   bool opened[3] = {false, false, false};
-  request.output = [&](ReceiverFileKind kind) -> wayferry::OutTextFile& {
-    const auto index = static_cast<std::size_t>(kind);
+  request.output = [&](FileFormat kind) -> wayferry::OutTextFile& {
+    const auto index = wayferry::ReceiverFileIndex(kind);
     opened[index] = true;
     outputs[index].AssignMemory(names[index], contents[index]);
     return outputs[index];
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<wayferry::ReceiverInput> inputs;
   for (int i = 0; i < 3; ++i) {
     if (!opened[i]) continue;
-    const auto kind = static_cast<ReceiverFileKind>(i);
+    const auto kind = static_cast<FileFormat>(i);
     Require((kinds >> i & 1) != 0, "a file written that was not wanted");
     CheckReceiverFile(contents[i], kind);
     inputs.push_back({names[i], kind, contents[i]});

@@ -4,20 +4,21 @@
 // TForm1, the one window of Wayferry Utility: a borderless picture of the receiver's front whose
 // keys are the commands and whose screen, ListBox3, is the status panel.
 //
-// How a command flows: a click on a key area (Image2 ... Image9) calls its handler. The
-// conversion keys are rows of the table of keys (ConversionKinds.h), which gives each its place,
-// hint, caption, face, dialog filter and shortcut; their handlers (BitBtn1Click ... BitBtn4Click,
-// Image8Click) ask OpenDialog1 for the input file and make one call, ConvertFile, that runs the
-// key's kind on it: one conversion run with ListBox1 and ListBox2 (out of sight, beyond the
-// client area) as its echo lists and ListBox3 as its status panel. The run asks the kind's line
-// conversion to turn each line read into the line written and appends "Convertion Completed." to
-// the status panel, below which the window names the output file and counts what was written.
-// A failure that leaves a handler is shown in the error box, with the file (and line) it
-// concerns, and the window goes back to idle.
+// How a command flows: a click on a key area (Image2 ... Image11) calls its handler. The
+// conversion keys are rows of the table of keys (KeyLayout.h), which gives each its place, hint,
+// caption, dialog filter, shortcut and handlers, and by its face the kinds it runs
+// (convert/ConversionKinds.h); their handlers (BitBtn1Click ... BitBtn4Click, Image8Click,
+// Image11Click) ask OpenDialog1 for the input file and run the key's kind on it: one conversion
+// run with ListBox1 and ListBox2 (out of sight, beyond the client area) as its echo lists and
+// ListBox3 as its status panel. The run converts the input (a line kind through its line
+// conversion, line by line) and appends "Convertion Completed." to the status panel, below which
+// the window names the output file and counts what was written (StatusPanel.h). A failure that
+// leaves a handler is shown in the error box, with the file (and line) it concerns, and the
+// window goes back to idle.
 //
-// Other ways in lead to the same call without the dialog: a shortcut (Ctrl and the key's digit)
+// Other ways in lead to the same run without the dialog: a shortcut (Ctrl and the key's digit)
 // is the key's click; files dropped on a key, on the screen or on the body, or named on the
-// command line, are one batch (ConvertFiles) of such calls, the kind from the key or from each
+// command line, are one batch (ConvertFiles, Drops.cpp), the kind from the key or from each
 // file's extension. F1 is help, Escape and Ctrl+Q exit.
 //
 // The status panel: pointing at a key shows its caption; pointer movements over the body, the
@@ -27,7 +28,6 @@
 // of the window or the pointer on another key replaces it (ShownResult).
 #pragma once
 
-#include <QFontMetrics>
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -37,11 +37,12 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/qt/Application.h"
 #include "convert/ConversionKinds.h"
 #include "convert/ConversionRun.h"
 #include "convert/Figures.h"
+#include "main/KeyLayout.h"
 #include "platform/SystemClock.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/Widgets.h"
 
 namespace wayferry {
@@ -94,37 +95,44 @@ class TForm1 : public QWidget {
   TBitBtn* BitBtn5;
   TBitBtn* BitBtn6;
 
-  // Handlers. A conversion key has a pair: its click and its pointer movements.
-  void BitBtn1Click(QObject* Sender);  // Image2: waypoint file to coordinate text
-  void BitBtn2Click(QObject* Sender);  // Image3: coordinate text to waypoint file
-  void BitBtn3Click(QObject* Sender);  // Image4: route file to coordinate text
-  void BitBtn4Click(QObject* Sender);  // Image5: coordinate text to route file
-  void Image6Click(QObject* Sender);   // exit
+  // Handlers of the conversion keys, a pair each: its click and its pointer movements. They are
+  // set when the keys are wired from their rows (KeyLayout.h): a click asks OpenDialog1 for the
+  // input with the key's filter and runs the key's kind on it (a cancel changes nothing); a
+  // movement shows the key's caption, unless the panel reports what this key did.
+  TNotifyEvent BitBtn1Click;  // Image2 and BitBtn1: waypoint file to coordinate text
+  TNotifyEvent BitBtn2Click;  // Image3 and BitBtn2: coordinate text to waypoint file
+  TNotifyEvent BitBtn3Click;  // Image4 and BitBtn3: route file to coordinate text
+  TNotifyEvent BitBtn4Click;  // Image5 and BitBtn4: coordinate text to route file
+  TNotifyEvent Image8Click;   // track file to coordinate text
+  TNotifyEvent Image11Click;  // receiver files to GPX, GPX to receiver files
+  TMouseMoveEvent Image2MouseMove;
+  TMouseMoveEvent Image3MouseMove;
+  TMouseMoveEvent Image4MouseMove;
+  TMouseMoveEvent Image5MouseMove;
+  TMouseMoveEvent Image8MouseMove;
+  TMouseMoveEvent Image11MouseMove;
+
+  // Handlers of the other components.
+  void Image6Click(QObject* Sender);  // exit
   void Image1MouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image1MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image1MouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  void Image2MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
-  void Image3MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image6MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
-  void Image4MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
-  void Image5MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
-  void Image8Click(QObject* Sender);  // track file to coordinate text
-  void Image8MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image9MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image9Click(QObject* Sender);   // help
-  void Image11Click(QObject* Sender);  // receiver files to GPX, GPX to receiver files
-  void Image11MouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
   void Image7Click(QObject* Sender);   // the maker's web site
   void Image10Click(QObject* Sender);  // the GPS maker's product page
   void BitBtn5Click(QObject* Sender);  // UTM self-test
   void BitBtn6Click(QObject* Sender);  // Palestine grid self-test
 
-  // Runs the kind on one file: the one call that every way in ends in. Under a busy pointer; the
-  // status panel then also names the output file and says what was written (ResultLines), and
-  // keeps that report. A failure goes on to the caller. With a ledger, the run is one of a batch
-  // and refuses to replace an output the batch has written.
+  // Runs the kind on one file, as a key's click does once its dialog has answered: under a busy
+  // pointer, as a group of one (ConvertGroup).
   void ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger = nullptr);
-  // The same for a group of GroupBatch: receiver files that go into one GPX, or a single file.
+  // Runs a group of GroupBatch, receiver files that go into one GPX or a single file: the run
+  // every way in ends in. Under a busy pointer; the status panel then also names the output file
+  // and says what was written (ResultLines), and keeps that report. A failure goes on to the
+  // caller. With a ledger, the run is one of a batch and refuses to replace an output the batch
+  // has written.
   void ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
 
   // A batch: each run in turn, one OutputLedger for them all. For each file the status panel
@@ -135,9 +143,9 @@ class TForm1 : public QWidget {
   void ConvertFiles(const QList<FileRun>& runs, std::string_view advice);
 
   // Files named on the command line: each converted by the kind its extension tells (.upt,
-  // .rte, .log, in any case), as one batch. A file that is not there, a text file (it could
-  // become waypoints or a route) or a file of no known kind stops the batch before it runs: the
-  // status panel names that file and says what to do instead.
+  // .rte, .log, .gpx, in any case), as one batch. A file that is not there, a text file (it
+  // could become waypoints or a route) or a file of no known kind stops the batch before it
+  // runs: the status panel names that file and says what to do instead.
   void OpenFiles(const QStringList& paths);
 
   // The conversion key under a point of the form; null for none.
@@ -165,19 +173,29 @@ class TForm1 : public QWidget {
   enum class FilesFrom { kDrop, kCommandLine };
   // What the status panel reports of the last command until something replaces it.
   struct PanelReport {
-    std::string_view key;             // the area of the key under whose caption it stands (the
-                                      // table's own text); empty for none
+    const KeyRow* key = nullptr;      // the key under whose caption it stands; null for none
     std::optional<RunResult> result;  // the completed run it reports; none for a notice
     // The figures of what the run read, which the screen draws behind its lines as the
     // receiver's map page does; none for a notice.
     std::shared_ptr<const Figures> figures;
   };
 
-  // A conversion key's click: asks OpenDialog1 for the input with the key's filter, then runs the
-  // key's kind for it; a cancel changes nothing.
-  void PressKey(std::string_view area);
-  // A conversion key's pointer movement: its caption, unless the panel reports what this key did.
-  void PointAtKey(std::string_view area);
+  // The constructor's parts: the window itself; its components, in the form's order; the
+  // wiring of the components' events to the handlers, but for the conversion keys'; the keyboard.
+  void SetUpWindow();
+  void CreateComponents();
+  void WireHandlers();
+  void AddShortcuts();
+
+  // The conversion keys (KeyWiring.cpp): each made from its row, in one loop, with its area, its
+  // handlers, its hidden button and its shortcut.
+  void WireConversionKeys();
+  void PressKey(const KeyRow& key);
+  void PointAtKey(const KeyRow& key);
+
+  // The status panel (StatusPanel.cpp).
+  TListBox* CreateStatusPanel();
+  // Replaces the panel with the key's caption, or these lines.
   void ShowCaption(const KeyRow& key);
   void ShowCaption(std::initializer_list<std::string_view> lines);
   // Over the body, the banner or the screen: the panel is cleared, unless it holds a report.
@@ -185,10 +203,13 @@ class TForm1 : public QWidget {
   // Replaces the panel with the lines, a report that stays.
   void ShowNotice(const QStringList& lines);
   void AddLines(const QStringList& lines);
-  void OpenLink(const char* address);
-  void WireConversionKeys();
-  void AddShortcuts();
-  // Files dropped on `key` (null: on the body) or named on the command line, as one batch.
+  // The width the status panel gives a line's text, in pixels.
+  int PanelTextWidth() const;
+  // Draws the reported run's map page behind the status panel's lines.
+  void PaintMapPageBehindLines(QPainter& painter, const QRect& view) const;
+
+  // Dropped files and files named on the command line (Drops.cpp): those dropped on `key` (null:
+  // on the body) or named, as one batch.
   void ConvertGivenFiles(const QStringList& paths, const KeyRow* key, FilesFrom from);
   // The runs of those files; none when one of them cannot be converted, which the status panel
   // then says (RefusalOf).
@@ -196,28 +217,26 @@ class TForm1 : public QWidget {
   // The status panel's lines for a file that cannot be converted so: its name, and why, and what
   // to do instead.
   QStringList RefusalOf(const QString& path, const KeyRow* key, FilesFrom from) const;
-  // The width the status panel gives a line's text, in pixels.
-  int PanelTextWidth() const;
-  // Draws the reported run's map page behind the status panel's lines.
-  void PaintMapPageBehindLines(QPainter& painter, const QRect& view) const;
+
+  void OpenLink(const char* address);
 
   SystemRunClock systemClock_;
   std::optional<PanelReport> report_;
   std::uint64_t runsStarted_ = 0;  // so that a late answer of the browser knows what came since
 };
 
-// What the status panel adds below "Convertion Completed.": the output file's name as the file
-// system spells it, without its folder, shortened in the middle to `width` pixels of `metrics`;
-// then what was written, one line a count ("12 points"; "12 waypoints", "6 route lines"); then,
-// when the coordinate text holds some points otherwise than the input (south, west, 100 degrees
-// of longitude and beyond), how many, in two lines.
-QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width);
-
 // The status panel's line when the web browser could not be started, or started and failed.
 inline constexpr std::string_view kNoBrowserLine = "Cannot start the browser";
 
 // The program's one window, set when it is created.
 extern TForm1* Form1;
+
+// The help file's name, which the help command sets (Image9Click) and start-up sets in the
+// folder of the program's documents; the help window shows the bundled help document, whatever
+// the name.
+inline constexpr char kHelpFileName[] = "WAYFERRY HELP2.hlp";
+// The help topic the help command asks for.
+inline constexpr int kHelpContext = 1;
 
 // Settings of the web links: the browser and the two addresses.
 extern const char* const kBrowserProgram;

@@ -18,6 +18,7 @@
 #include <QRectF>
 
 #include "convert/Figures.h"
+#include "main/StatusPanel.h"
 
 class QPainter;
 
@@ -28,11 +29,11 @@ namespace wayferry {
 // under the text lines everything takes the quiet tone, a dark olive (contrast 2.0 with the
 // background) over which the yellow text stands out more than over the background itself (7.9).
 struct MapColours {
-  QColor background{128, 128, 0};
-  QColor text{255, 255, 0};     // the scale bar and its label
+  QColor background = kPanelBackground;
+  QColor text = kPanelText;     // the scale bar and its label
   QColor track{0, 0, 0};        // track lines
   QColor route{255, 255, 255};  // route lines
-  QColor dot{255, 255, 0};      // waypoints, with a rim of the track colour
+  QColor dot = kPanelText;      // waypoints, with a rim of the track colour
   QColor quiet{80, 80, 0};      // all of the drawing where it lies under the text lines
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "convert/Errors.h"
@@ -50,56 +51,51 @@ TEST(OutputName, ReplacesAThreeLetterExtensionOfTheFileName) {
   }
 }
 
-TEST(KindTable, FilterAndOutputOfEachKind) {
+// What each kind's row gives and what follows from it: the key's face, the output's extension,
+// whether the input is read twice, whether an existing output is replaced.
+TEST(KindTable, FaceAndOutputOfEachKind) {
   struct Row {
     ConversionKind kind;
-    std::string_view description, pattern, extension;
-    bool twoPasses;
+    std::string_view face, extension;
+    bool twoPasses, replaces;
   };
   const Row rows[] = {
-      {ConversionKind::kWaypointsToText, "Waypoint files (*.upt)", "*.UPT", ".TXT", false},
-      {ConversionKind::kTextToWaypoints, "Text files (*.txt)", "*.TXT", ".UPT", true},
-      {ConversionKind::kRoutesToText, "Route files (*.rte)", "*.RTE", ".TXT", false},
-      {ConversionKind::kTextToRoutes, "Text files (*.txt)", "*.TXT", ".RTE", true},
-      {ConversionKind::kTracksToText, "Track files (*.log)", "*.LOG", ".TXT", false},
+      {ConversionKind::kWaypointsToText, "WPT>TXT", ".TXT", false, true},
+      {ConversionKind::kTextToWaypoints, "TXT>WPT", ".UPT", true, true},
+      {ConversionKind::kRoutesToText, "RTE>TXT", ".TXT", false, true},
+      {ConversionKind::kTextToRoutes, "TXT>RTE", ".RTE", true, true},
+      {ConversionKind::kTracksToText, "LOG>TXT", ".TXT", false, true},
+      {*ConversionKind::Named("log2gpx"), "GPX", ".gpx", false, false},
+      {*ConversionKind::Named("gpx2rte"), "", ".RTE", false, false},
+      {ConversionKind::kGpxToAll, "GPX", "", false, false},
   };
   for (const auto& row : rows) {
-    const KeyRow& key = *KeyOf(row.kind);
-    EXPECT_EQ(key.filterDescription, row.description);
-    EXPECT_EQ(key.filterPattern, row.pattern);
-    EXPECT_EQ(row.kind.Row().outputExtension, row.extension);
-    EXPECT_EQ(row.kind.Row().readsInputTwice, row.twoPasses);
+    EXPECT_EQ(row.kind.Row().face, row.face) << row.kind.Word();
+    EXPECT_EQ(row.kind.Row().OutputExtension(), row.extension) << row.kind.Word();
+    EXPECT_EQ(row.kind.Row().ReadsInputTwice(), row.twoPasses) << row.kind.Word();
+    EXPECT_EQ(row.kind.Row().ReplacesOutputs(), row.replaces) << row.kind.Word();
   }
 }
 
-// What the table's rows must agree on: every word once, every kind on a key of the keypad, every
-// key running a kind, shortcuts and areas once each, and a key of several kinds telling them
-// apart by extension.
+// What the table's rows must agree on: every word once, a line conversion exactly for the line
+// kinds, and the kinds of one key's face telling them apart by extension. (The window's keys
+// agree with the faces: tests/window/ShellTest.cpp.)
 TEST(KindTable, RowsAgree) {
-  std::set<std::string_view> words, areas;
-  std::set<int> shortcuts;
+  std::set<std::string_view> words;
+  std::map<std::string_view, std::set<std::string_view>> extensionsOnKey;
+  std::map<std::string_view, int> kindsOnKey;
   for (const ConversionKind kind : AllKinds()) {
     EXPECT_TRUE(words.insert(kind.Word()).second) << kind.Word();
-    // A kind on no key is one of the command line only.
-    if (!kind.Row().key.empty()) {
-      EXPECT_NE(KeyOf(kind.Row().key), nullptr) << kind.Word();
-    }
     EXPECT_EQ(ConversionKind::Named(kind.Word()), kind);
     EXPECT_EQ(kind.Row().lines != nullptr, kind.Row().engine == Engine::kLines) << kind.Word();
+    // A kind on no key is one of the command line only.
+    if (kind.Row().face.empty()) continue;
+    ++kindsOnKey[kind.Row().face];
+    extensionsOnKey[kind.Row().face].insert(kind.Row().extension);
   }
-  for (const KeyRow& key : ConversionKeys()) {
-    EXPECT_TRUE(areas.insert(key.area).second) << key.area;
-    EXPECT_TRUE(shortcuts.insert(key.shortcut).second) << key.area;
-    std::set<std::string_view> extensions;
-    int kinds = 0;
-    for (const ConversionKind kind : AllKinds()) {
-      if (kind.Row().key != key.area) continue;
-      ++kinds;
-      extensions.insert(kind.Row().extension);
-    }
-    EXPECT_GE(kinds, 1) << key.area;
+  for (const auto& [face, kinds] : kindsOnKey) {
     if (kinds > 1) {
-      EXPECT_EQ(extensions.size(), static_cast<std::size_t>(kinds)) << key.area;
+      EXPECT_EQ(extensionsOnKey[face].size(), static_cast<std::size_t>(kinds)) << face;
     }
   }
   EXPECT_FALSE(ConversionKind::Named("txt2txt"));
@@ -112,9 +108,11 @@ TEST(KindTable, KindsOfFiles) {
   EXPECT_EQ(KindOfFile("day1.Log"), ConversionKind::kTracksToText);
   EXPECT_EQ(KindOfFile("/gps/notes.txt"), std::nullopt);
   EXPECT_EQ(KindOfFile("/gps.upt/trip"), std::nullopt);
-  EXPECT_EQ(KindOnKey("Image5", "/gps/points.dat"), ConversionKind::kTextToRoutes);
-  EXPECT_EQ(KindOnKey("Image2", "/gps/trip.log"), ConversionKind::kWaypointsToText);
-  EXPECT_EQ(KindOnKey("Image9", "/gps/trip.upt"), std::nullopt);
+  EXPECT_EQ(KindOnKey("TXT>RTE", "/gps/points.dat"), ConversionKind::kTextToRoutes);
+  EXPECT_EQ(KindOnKey("WPT>TXT", "/gps/trip.log"), ConversionKind::kWaypointsToText);
+  EXPECT_EQ(KindOnKey("GPX", "/gps/Trip.LOG"), ConversionKind::Named("log2gpx"));
+  EXPECT_EQ(KindOnKey("GPX", "/gps/trip.txt"), std::nullopt);
+  EXPECT_EQ(KindOnKey("?", "/gps/trip.upt"), std::nullopt);
   EXPECT_EQ(FileExtension("/a.b/Trip.2005.GPX"), "gpx");
 }
 
@@ -383,7 +381,7 @@ TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
     TempDir dir;
     WriteFile(dir / row.file, row.content);
     // An output written in place (a link) shows that it is refused before the output opens.
-    const std::string output = OutputName(dir / row.file, row.kind.Row().outputExtension);
+    const std::string output = OutputName(dir / row.file, row.kind.Row().OutputExtension());
     WriteFile(dir / "old", "old output\r\n");
     std::filesystem::create_symlink(dir / "old", output);
     RunHarness harness;

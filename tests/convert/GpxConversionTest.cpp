@@ -25,9 +25,9 @@ using test::Wanting;
 using test::WriteFile;
 
 std::vector<ReceiverInput> TripInputs() {
-  return {{DataPath("gpx-trip.upt"), ReceiverFileKind::kWaypoints},
-          {DataPath("gpx-trip.rte"), ReceiverFileKind::kRoutes},
-          {DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}};
+  return {{DataPath("gpx-trip.upt"), FileFormat::kWaypointFile},
+          {DataPath("gpx-trip.rte"), FileFormat::kRouteFile},
+          {DataPath("gpx-trip.log"), FileFormat::kTrackFile}};
 }
 
 TEST(ReceiverToGpx, GoldenFileAndReport) {
@@ -67,7 +67,7 @@ TEST(ReceiverToGpx, SkippedLinesCountedWithTheFirstFewNumbers) {
     log += i % 2 == 0 ? "garbage\r\n" : "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,,*5D\r\n";
   }
   WriteFile(dir / "t.log", log);
-  const auto report = test::WriteGpx({{dir / "t.log", ReceiverFileKind::kTracks}}, dir / "t.gpx");
+  const auto report = test::WriteGpx({{dir / "t.log", FileFormat::kTrackFile}}, dir / "t.gpx");
   EXPECT_EQ(report.trackPoints, 6u);
   ASSERT_EQ(report.skippedLines.size(), 1u);
   EXPECT_EQ(report.skippedLines[0].lines.count, 6u);
@@ -82,13 +82,13 @@ TEST(ReceiverToGpx, SentencesOfAnotherKindOfFileAreSkipped) {
       "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,,*5D\r\n"
       "$PMGNRTE,1,1,c,1,R,A,a,,a*3A\r\n";
   for (const auto kind :
-       {ReceiverFileKind::kWaypoints, ReceiverFileKind::kRoutes, ReceiverFileKind::kTracks}) {
+       {FileFormat::kWaypointFile, FileFormat::kRouteFile, FileFormat::kTrackFile}) {
     WriteFile(dir / "in", lines);
     const auto report = test::WriteGpx({{dir / "in", kind}}, dir / "out.gpx");
     ASSERT_EQ(report.skippedLines.size(), 1u);
     const std::vector<std::uint64_t> expected =
-        kind == ReceiverFileKind::kWaypoints ? std::vector<std::uint64_t>{2, 3}
-        : kind == ReceiverFileKind::kRoutes  ? std::vector<std::uint64_t>{2}
+        kind == FileFormat::kWaypointFile ? std::vector<std::uint64_t>{2, 3}
+        : kind == FileFormat::kRouteFile  ? std::vector<std::uint64_t>{2}
                                              : std::vector<std::uint64_t>{1, 3};
     EXPECT_EQ(report.skippedLines[0].lines.first, expected);
   }
@@ -97,7 +97,7 @@ TEST(ReceiverToGpx, SentencesOfAnotherKindOfFileAreSkipped) {
 TEST(ReceiverToGpx, MissingInputLeavesNoOutput) {
   TempDir dir;
   WriteFile(dir / "trip.gpx", "old");
-  EXPECT_THROW(test::WriteGpx({{dir / "absent.log", ReceiverFileKind::kTracks}}, dir / "trip.gpx"),
+  EXPECT_THROW(test::WriteGpx({{dir / "absent.log", FileFormat::kTrackFile}}, dir / "trip.gpx"),
                EInOutError);
   EXPECT_EQ(ReadFile(dir / "trip.gpx"), "old");
   EXPECT_EQ(test::ListFolder(dir.Path()).size(), 1u);
@@ -122,9 +122,9 @@ TEST(ReceiverToGpx, SinkIsToldEveryPathPointAndTime) {
             "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.5,A,,151226*42\r\n"
             "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,X,*05\r\n");
   test::RecordingSink sink;
-  test::WriteGpx({{dir / "t.log", ReceiverFileKind::kTracks},
-                  {dir / "r.rte", ReceiverFileKind::kRoutes},
-                  {dir / "w.upt", ReceiverFileKind::kWaypoints}},
+  test::WriteGpx({{dir / "t.log", FileFormat::kTrackFile},
+                  {dir / "r.rte", FileFormat::kRouteFile},
+                  {dir / "w.upt", FileFormat::kWaypointFile}},
                  dir / "out.gpx", &sink);
   const std::vector<std::string> expected = {
       "begin waypoints ",
@@ -360,7 +360,7 @@ TEST(GpxToReceiver, OutputsAreAskedForOnlyWhenTheirContentComes) {
             "</gpx>");
   GpxToReceiverRun run(dir / "t");
   const auto report = run.Run(dir / "t.gpx", Wanting(false, false, true));
-  EXPECT_EQ(run.asked, (std::vector<ReceiverFileKind>{ReceiverFileKind::kTracks}));
+  EXPECT_EQ(run.asked, (std::vector<FileFormat>{FileFormat::kTrackFile}));
   EXPECT_EQ(report.waypointsNotWritten, 1u);
   EXPECT_FALSE(Exists(dir / "t.UPT"));
   EXPECT_EQ(ReadFile(dir / "t.LOG"),
@@ -377,10 +377,10 @@ TEST(GpxToReceiver, AnOutputThatMayNotBeWrittenDiscardsTheOthers) {
   const auto before = test::ListFolder(dir.Path());
   std::array<OutTextFile, 3> files;
   GpxToReceiverRequest request = Wanting(true, false, true);
-  request.output = [&](ReceiverFileKind kind) -> OutTextFile& {
-    const std::string path = dir / (kind == ReceiverFileKind::kTracks ? "t.LOG" : "t.UPT");
+  request.output = [&](FileFormat kind) -> OutTextFile& {
+    const std::string path = dir / (kind == FileFormat::kTrackFile ? "t.LOG" : "t.UPT");
     if (Exists(path)) throw Exception(path + " exists", path);
-    auto& file = files[static_cast<std::size_t>(kind)];
+    auto& file = files[ReceiverFileIndex(kind)];
     file.Assign(path);
     return file;
   };

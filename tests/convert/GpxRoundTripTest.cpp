@@ -65,7 +65,7 @@ void ExpectSameWaypoint(const WaypointRecord& back, const WaypointRecord& origin
 
 TEST(GpxRoundTrip, WaypointFileThroughGpx) {
   TempDir dir;
-  test::WriteGpx({{DataPath("gpx-trip.upt"), ReceiverFileKind::kWaypoints}}, dir / "w.gpx");
+  test::WriteGpx({{DataPath("gpx-trip.upt"), FileFormat::kWaypointFile}}, dir / "w.gpx");
   GpxToReceiverRun run(dir / "back");
   run.Run(dir / "w.gpx", Wanting(true, false, false));
   const auto original = ReadReceiverFile(DataPath("gpx-trip.upt"));
@@ -81,7 +81,7 @@ TEST(GpxRoundTrip, WaypointFileThroughGpx) {
 
 TEST(GpxRoundTrip, RouteFileThroughGpx) {
   TempDir dir;
-  test::WriteGpx({{DataPath("gpx-trip.rte"), ReceiverFileKind::kRoutes}}, dir / "r.gpx");
+  test::WriteGpx({{DataPath("gpx-trip.rte"), FileFormat::kRouteFile}}, dir / "r.gpx");
   GpxToReceiverRun run(dir / "back");
   const auto report = run.Run(dir / "r.gpx", Wanting(false, true, false));
   // The route file's two waypoints that no route names are <wpt>s of the GPX, which a route
@@ -123,7 +123,7 @@ TEST(GpxRoundTrip, RouteFileThroughGpx) {
 
 TEST(GpxRoundTrip, TrackLogThroughGpx) {
   TempDir dir;
-  test::WriteGpx({{DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}}, dir / "t.gpx");
+  test::WriteGpx({{DataPath("gpx-trip.log"), FileFormat::kTrackFile}}, dir / "t.gpx");
   GpxToReceiverRun run(dir / "back");
   run.Run(dir / "t.gpx", Wanting(false, false, true));
   const auto originalFile = ReadReceiverFile(DataPath("gpx-trip.log"));

@@ -42,10 +42,10 @@ inline ReceiverToGpxReport WriteGpx(const std::vector<ReceiverInput>& inputs,
   return ConvertReceiverToGpx(inputs, file, options);
 }
 
-inline ReceiverFileKind KindOfPath(std::string_view path) {
-  if (path.ends_with(".upt") || path.ends_with(".UPT")) return ReceiverFileKind::kWaypoints;
-  if (path.ends_with(".rte") || path.ends_with(".RTE")) return ReceiverFileKind::kRoutes;
-  return ReceiverFileKind::kTracks;
+inline FileFormat KindOfPath(std::string_view path) {
+  if (path.ends_with(".upt") || path.ends_with(".UPT")) return FileFormat::kWaypointFile;
+  if (path.ends_with(".rte") || path.ends_with(".RTE")) return FileFormat::kRouteFile;
+  return FileFormat::kTrackFile;
 }
 
 inline constexpr std::array<std::string_view, 3> kReceiverExtensions = {".UPT", ".RTE", ".LOG"};
@@ -55,16 +55,16 @@ inline constexpr std::array<std::string_view, 3> kReceiverExtensions = {".UPT", 
 struct GpxToReceiverRun {
   std::string base;
   std::array<OutTextFile, 3> files;
-  std::vector<ReceiverFileKind> asked;
+  std::vector<FileFormat> asked;
 
   explicit GpxToReceiverRun(std::string outputBase) : base(std::move(outputBase)) {}
-  std::string Path(ReceiverFileKind kind) const {
-    return base + std::string(kReceiverExtensions[static_cast<std::size_t>(kind)]);
+  std::string Path(FileFormat kind) const {
+    return base + std::string(kReceiverExtensions[ReceiverFileIndex(kind)]);
   }
   GpxToReceiverReport Run(const std::string& input, GpxToReceiverRequest request) {
-    request.output = [this](ReceiverFileKind kind) -> OutTextFile& {
+    request.output = [this](FileFormat kind) -> OutTextFile& {
       asked.push_back(kind);
-      OutTextFile& file = files[static_cast<std::size_t>(kind)];
+      OutTextFile& file = files[ReceiverFileIndex(kind)];
       file.Assign(Path(kind));
       return file;
     };
@@ -87,9 +87,9 @@ inline GpxToReceiverRequest Wanting(bool waypoints, bool routes, bool tracks,
 inline std::string ThroughReceiverFiles(const std::string& gpx, const std::string& base) {
   GpxToReceiverRun run(base);
   run.Run(gpx, Wanting(true, true, true));
-  WriteGpx({{base + ".UPT", ReceiverFileKind::kWaypoints},
-            {base + ".RTE", ReceiverFileKind::kRoutes},
-            {base + ".LOG", ReceiverFileKind::kTracks}},
+  WriteGpx({{base + ".UPT", FileFormat::kWaypointFile},
+            {base + ".RTE", FileFormat::kRouteFile},
+            {base + ".LOG", FileFormat::kTrackFile}},
            base + ".gpx");
   return base + ".gpx";
 }

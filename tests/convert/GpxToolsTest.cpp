@@ -105,9 +105,9 @@ double MomentOf(const UtcTime& time) {
 }
 
 std::string TripGpx(const TempDir& dir) {
-  test::WriteGpx({{DataPath("gpx-trip.upt"), ReceiverFileKind::kWaypoints},
-                  {DataPath("gpx-trip.rte"), ReceiverFileKind::kRoutes},
-                  {DataPath("gpx-trip.log"), ReceiverFileKind::kTracks}},
+  test::WriteGpx({{DataPath("gpx-trip.upt"), FileFormat::kWaypointFile},
+                  {DataPath("gpx-trip.rte"), FileFormat::kRouteFile},
+                  {DataPath("gpx-trip.log"), FileFormat::kTrackFile}},
                  dir / "trip.gpx");
   return dir / "trip.gpx";
 }

@@ -36,7 +36,9 @@ class WindowFixture {
     // The offscreen platform cannot shape windows; the form's mask is checked as a region.
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support setting window masks");
     Application->Title = QStringLiteral("Wayferry Utility");
-    Application->HelpFile = QStringLiteral("/usr/share/doc/wayferry/WAYFERRY HELP2.HLP");
+    // As start-up sets it: in the folder of the program's documents.
+    Application->HelpFile =
+        QStringLiteral("/usr/share/doc/wayferry/") + QString::fromLatin1(kHelpFileName);
     errors_.clear();
     errorCaptions_.clear();
     errorDetails_.clear();

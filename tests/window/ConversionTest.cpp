@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "main/StatusPanel.h"
 #include "tests/support/WindowTestSupport.h"
 
 using namespace wayferry;

@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "main/StatusPanel.h"
 #include "platform/qt/HelpWindow.h"
 
 #include "tests/support/WindowTestSupport.h"
@@ -36,6 +37,9 @@ class ShellTest : public QObject, protected test::WindowFixture {
   void windowAndComponents();
   void tooltipsAndPointers();
   void keysFollowTheTable();
+  void keysAgreeWithTheKinds();
+  void dialogFilterOfEachKind_data();
+  void dialogFilterOfEachKind();
   void helpCommand();
   void helpWindowOpensBesideTheReceiverAndCloses_data();
   void helpWindowOpensBesideTheReceiverAndCloses();
@@ -132,7 +136,7 @@ void ShellTest::keysFollowTheTable() {
     const QString area = QString::fromLatin1(key.area.data(), qsizetype(key.area.size()));
     auto* image = form_->findChild<TImage*>(area);
     QVERIFY2(image != nullptr, qPrintable(area));
-    QCOMPARE(image->geometry(), QRect(key.left, key.top, key.width, key.height));
+    QCOMPARE(image->geometry(), key.place);
     QCOMPARE(form_->ConversionKeyAt(CentreOf(image)), &key);
     QCOMPARE(image->toolTip(), QStringLiteral("%1 (Ctrl+%2)")
                                    .arg(QLatin1String(key.hint.data(), key.hint.size()))
@@ -152,7 +156,7 @@ void ShellTest::keysFollowTheTable() {
     const auto kinds = [&key] {
       QList<ConversionKind> all;
       for (const ConversionKind kind : AllKinds()) {
-        if (kind.Row().key == key.area) all << kind;
+        if (kind.Row().face == key.face) all << kind;
       }
       return all;
     }();
@@ -174,15 +178,78 @@ void ShellTest::keysFollowTheTable() {
     QCOMPARE(dialogs_[0].nameFilter, filter);
     QCOMPARE(dialogs_[1].nameFilter, filter);
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-    const std::string output = OutputName(input, kind.Row().outputExtension);
+    const std::string output = OutputName(input, kind.Row().OutputExtension());
     QVERIFY(test::Exists(output));
     // The second run finds the first one's output: a kind that keeps existing files asks first.
-    QCOMPARE(replaceAsked_, kind.Row().replacesOutputs
+    QCOMPARE(replaceAsked_, kind.Row().ReplacesOutputs()
                                 ? QStringList{}
                                 : QStringList{QString::fromStdString(output)});
     QCOMPARE(Lines(form_->ListBox3).mid(0, caption.size() + 1),
              caption + QStringList{"Convertion Completed."});
   }
+}
+
+// The table of keys and the table of kinds agree: every key runs a kind and every kind with a
+// face has its key; areas, faces and shortcuts are each one key's; each key is the form's member
+// that its row names.
+void ShellTest::keysAgreeWithTheKinds() {
+  QSet<QString> areas, faces;
+  QSet<int> shortcuts;
+  for (const KeyRow& key : ConversionKeys()) {
+    const QString area = Latin1(key.area);
+    QVERIFY2(!areas.contains(area), qPrintable(area));
+    QVERIFY2(!faces.contains(Latin1(key.face)), qPrintable(area));
+    QVERIFY2(!shortcuts.contains(key.shortcut), qPrintable(area));
+    areas << area;
+    faces << Latin1(key.face);
+    shortcuts << key.shortcut;
+    QCOMPARE(form_.get()->*key.image, form_->findChild<TImage*>(area));
+    int kinds = 0;
+    for (const ConversionKind kind : AllKinds()) {
+      if (kind.Row().face == key.face) ++kinds;
+    }
+    QVERIFY2(kinds >= 1, qPrintable(area));
+  }
+  for (const ConversionKind kind : AllKinds()) {
+    if (kind.Row().face.empty()) continue;  // a kind of the command line only
+    const KeyRow* key = KeyOf(kind);
+    QVERIFY2(key != nullptr, kind.Word().data());
+    QCOMPARE(Latin1(key->face), Latin1(kind.Row().face));
+  }
+}
+
+void ShellTest::dialogFilterOfEachKind_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("description");
+  QTest::addColumn<QString>("pattern");
+  const struct {
+    const char *kind, *description, *pattern;
+  } rows[] = {
+      {"upt2txt", "Waypoint files (*.upt)", "*.UPT"},
+      {"txt2upt", "Text files (*.txt)", "*.TXT"},
+      {"rte2txt", "Route files (*.rte)", "*.RTE"},
+      {"txt2rte", "Text files (*.txt)", "*.TXT"},
+      {"log2txt", "Track files (*.log)", "*.LOG"},
+      {"gpx2all", "Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX"},
+  };
+  for (const auto& row : rows) {
+    QTest::newRow(row.kind) << QString(row.kind) << QString(row.description)
+                            << QString(row.pattern);
+  }
+}
+
+// The file dialog of each kind's key.
+void ShellTest::dialogFilterOfEachKind() {
+  QFETCH(QString, kind);
+  QFETCH(QString, description);
+  QFETCH(QString, pattern);
+  const std::string word = kind.toStdString();
+  const std::optional<ConversionKind> named = ConversionKind::Named(word);
+  QVERIFY(named.has_value());
+  const KeyRow* key = KeyOf(*named);
+  QVERIFY(key != nullptr);
+  QCOMPARE(Latin1(key->filterDescription), description);
+  QCOMPARE(Latin1(key->filterPattern), pattern);
 }
 
 void ShellTest::helpCommand() {
