@@ -126,12 +126,12 @@ void TForm1::CreateComponents() {
   Image1->setGeometry(QRect(QPoint(0, 0), kSkinSize));
   WireConversionKeys();
   Image6 = ClickArea(this, QStringLiteral("Image6"), {88, 8, 41, 33});
-  Image6->SetPressedFace(RoundFace({20.5, 16.5}, 15.6, 15.6));  // the compass rose's ring
+  Image6->SetPressedFace(CompassRoseFace());
   ListBox3 = CreateStatusPanel();
   Image7 = ClickArea(this, QStringLiteral("Image7"), {24, 264, 169, 49});
   Image9 = ClickArea(this, QStringLiteral("Image9"), {88, 328, 41, 33}, QStringLiteral("HELP"),
                      kHelpShortcut);
-  Image9->SetPressedFace(RoundFace({20.5, 16.5}, 19.5, 15.5));
+  Image9->SetPressedFace(HelpKeyFace());
   Image10 = ClickArea(this, QStringLiteral("Image10"), {32, 56, 161, 57});
   BitBtn5 = HiddenButton(this, "BitBtn5", {72, 376, 75, 25}, "BitBtn5");
   BitBtn5->setEnabled(false);

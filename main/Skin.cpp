@@ -84,14 +84,27 @@ TImage* ClickArea(QWidget* form, const QString& name, QRect place, const QString
 }
 
 QPainterPath KeyFace(QSize area) {
+  // The key lies 1.5 pixels inside its area, 22 pixels high, its corners rounded by 5.
+  constexpr qreal kInset = 1.5, kHeight = 22, kCornerRadius = 5;
   QPainterPath face;
-  face.addRoundedRect(QRectF(1.5, 1.5, area.width() - 3, 22), 5, 5);
+  face.addRoundedRect(QRectF(kInset, kInset, area.width() - 2 * kInset, kHeight), kCornerRadius,
+                      kCornerRadius);
   return face;
 }
 
-QPainterPath RoundFace(QPointF centre, qreal radiusX, qreal radiusY) {
+QPainterPath CompassRoseFace() {
+  constexpr QPointF kCentre(20.5, 16.5);
+  constexpr qreal kRingRadius = 15.6;
   QPainterPath face;
-  face.addEllipse(centre, radiusX, radiusY);
+  face.addEllipse(kCentre, kRingRadius, kRingRadius);
+  return face;
+}
+
+QPainterPath HelpKeyFace() {
+  constexpr QPointF kCentre(20.5, 16.5);
+  constexpr qreal kRadiusX = 19.5, kRadiusY = 15.5;
+  QPainterPath face;
+  face.addEllipse(kCentre, kRadiusX, kRadiusY);
   return face;
 }
 

@@ -39,9 +39,10 @@ QFont PixelFont(int pixels, bool bold);
 TImage* ClickArea(QWidget* form, const QString& name, QRect place, const QString& hint = {},
                   const QKeySequence& shortcut = {});
 
-// The pressed faces of the skin's keys, in their areas' coordinates: a key of the keypad, and a
-// round key (the compass rose, help) by its centre and radii.
+// The pressed faces of the skin's keys as resources/skin.svg draws them, in their areas'
+// coordinates: a key of the keypad, the compass rose's ring (Image6) and the help key (Image9).
 QPainterPath KeyFace(QSize area);
-QPainterPath RoundFace(QPointF centre, qreal radiusX, qreal radiusY);
+QPainterPath CompassRoseFace();
+QPainterPath HelpKeyFace();
 
 }  // namespace wayferry
