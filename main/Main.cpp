@@ -113,7 +113,7 @@ void TForm1::SetUpWindow() {
 
 void TForm1::CreateComponents() {
   // Created in the form's order, so later ones lie above earlier ones; the conversion keys, which
-  // lie apart from every other area, where Image2 is.
+  // overlap no other area, all at Image2's place in that order.
   BitBtn1 = HiddenButton(this, "BitBtn1", {0, 32, 75, 25}, "UPT to TXT");
   BitBtn2 = HiddenButton(this, "BitBtn2", {128, 32, 75, 25}, "TXT to UPT");
   BitBtn3 = HiddenButton(this, "BitBtn3", {8, 64, 75, 25}, "RTE to TXT");
