@@ -18,6 +18,8 @@
 #include <QRectF>
 
 #include "convert/Figures.h"
+#include "convert/FiguresText.h"
+#include "convert/Geodesy.h"
 
 class QPainter;
 
