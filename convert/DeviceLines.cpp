@@ -137,12 +137,14 @@ constexpr std::array<SecondsText, 1000> MakeSecondsTexts() {
 
 constexpr std::array<SecondsText, 1000> kSecondsTexts = MakeSecondsTexts();
 
-// Writes DDMM and the seconds of the thousandths of a minute (0 to 999); returns the end.
+// Writes DDMM, as it stands, and the seconds of the thousandths of a minute (0 to 999); returns
+// the end.
 char* WriteField(char* out, const char* ddmm, std::int32_t thousandths) {
-  std::memcpy(out, ddmm, 4);
+  constexpr std::size_t kDdmm = 4;
+  std::memcpy(out, ddmm, kDdmm);
   const SecondsText& seconds = kSecondsTexts[static_cast<std::size_t>(thousandths)];
-  std::memcpy(out + 4, seconds.text.data(), seconds.text.size());
-  return out + 4 + seconds.length;
+  std::memcpy(out + kDdmm, seconds.text.data(), seconds.text.size());
+  return out + kDdmm + seconds.length;
 }
 
 // The text of a line of the fixed shape (TrackLineLayout.h) from its position as read; its

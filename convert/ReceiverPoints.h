@@ -82,8 +82,9 @@ class ReceiverPointReader {
   // The last time's fields as they stand: room for a clock of hhmmss and nine decimals, and for a
   // date of ddmmyy and two more bytes. A longer field is passed over, the time before it staying
   // the last.
-  std::array<char, 16> lastTime_{};
-  std::array<char, 8> lastDate_{};
+  static constexpr std::size_t kClockRoom = 16, kDateRoom = 8;
+  std::array<char, kClockRoom> lastTime_{};
+  std::array<char, kDateRoom> lastDate_{};
   std::uint8_t lastTimeSize_ = 0, lastDateSize_ = 0;
   // Or the last time is a common point's: its line from the time to the date's end,
   // "hhmmss.ss,A,,ddmmyy".

@@ -52,6 +52,8 @@ inline constexpr std::size_t kLongitudeHemisphere = 30;
 inline constexpr std::size_t kPositionShapeSize = 31;
 inline constexpr std::size_t kMinuteDigits = 2;       // MM, before the dot
 inline constexpr std::size_t kThousandthsDigits = 3;  // mmm, after it
+inline constexpr std::int32_t kMinutesPerDegree = 60;
+inline constexpr std::int32_t kThousandthsPerMinute = 1000;
 
 // A common track point: its commas after the position, its time and date, and its size without
 // the checksum ("*" and two digits) that may follow.
@@ -90,13 +92,16 @@ struct FixedAngle {
   // DD(D) x 60 + MM.
   std::int32_t WholeMinutes() const {
     using namespace track_line;
-    return DigitsValue(wholeDigits, degreeDigits) * 60 +
+    return DigitsValue(wholeDigits, degreeDigits) * kMinutesPerDegree +
            DigitsValue(wholeDigits + degreeDigits, kMinuteDigits);
   }
   // The angle in degrees, negative (-0 for 0) when away: the thousandths of a minute it holds
   // over 60000.
   double Degrees() const {
-    const double degrees = (WholeMinutes() * 1000 + thousandths) * (1 / 60000.0);
+    using namespace track_line;
+    constexpr double kDegreesPerThousandth = 1.0 / (kMinutesPerDegree * kThousandthsPerMinute);
+    const double degrees =
+        (WholeMinutes() * kThousandthsPerMinute + thousandths) * kDegreesPerThousandth;
     return away ? -degrees : degrees;
   }
   bool IsZero() const { return thousandths == 0 && WholeMinutes() == 0; }
