@@ -151,6 +151,7 @@ char* WriteField(char* out, const char* ddmm, std::int32_t thousandths) {
 // length. Such a line is a position sentence, never skipped, and its first hemisphere markers are
 // its own (no "," before them is followed by N, S, E or W), so the general path cuts exactly DDMM,
 // .mmm, the last four digits of DDDMM and .mmm; what it makes of .mmm is the table's text.
+// (Inline, so that the conversion's Convert takes it without a call.)
 inline std::size_t WriteFixedText(std::string_view line, const FixedPosition& position, char* out,
                                   bool* losesPosition) {
   using namespace track_line;
