@@ -21,8 +21,9 @@ namespace wayferry {
 
 namespace {
 
-constexpr double kWgs84A = 6378137.0;
-constexpr double kWgs84F = 0.003352810664747481;  // 1 / 298.257223563
+// The flattening as the double nearest to 1 / kWgs84InverseFlattening, which the division of the
+// two doubles misses by a unit in the last place.
+constexpr double kWgs84F = 0.003352810664747481;
 constexpr double kBessel1841A = 6377397.155;
 constexpr double kBessel1841F = 0.003342773182174806;  // 1 / 299.1528128
 
@@ -57,7 +58,7 @@ Ellipsoid DeriveEllipsoid(double a, double f) {
 template <typename Real>
 Ellipsoid EllipsoidOf(std::int32_t selector) {
   return selector == kBessel1841 ? DeriveEllipsoid<Real>(kBessel1841A, kBessel1841F)
-                                 : DeriveEllipsoid<Real>(kWgs84A, kWgs84F);
+                                 : DeriveEllipsoid<Real>(kWgs84SemiMajorAxis, kWgs84F);
 }
 
 template <typename Real>

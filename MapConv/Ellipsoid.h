@@ -19,6 +19,10 @@ namespace wayferry {
 // value WGS 84.
 inline constexpr std::int32_t kBessel1841 = 1;
 
+// WGS 84, the ellipsoid of GPS: its defining semi-major axis and inverse flattening.
+inline constexpr double kWgs84SemiMajorAxis = 6378137.0;          // m
+inline constexpr double kWgs84InverseFlattening = 298.257223563;  // 1/f
+
 // GRS 1980, the ellipsoid of Israel 1993 and its grid (DatumShifts.h, IsraeliTransverseMercator.h).
 inline constexpr double kGrs80SemiMajorAxis = 6378137.0;       // m
 inline constexpr double kGrs80Flattening = 1 / 298.257222101;  // 1/f as IUGG defined it

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The figures' cost per point against the track conversion it rides on, in one run: a track log
-// (made by make_track_log) handed to a Figures through the sink interface, positions and times
-// and positions alone, each also to a sink that does nothing (what the loop, the calls and
+// (made by make_track_log) handed to a Figures through the sink interface, positions with a time
+// each (as a conversion to GPX hands them), positions alone, and positions in the batches of the
+// receiver's point reader, each also to a sink that does nothing (what the loop, the calls and
 // streaming the points from memory cost without the figures: a run hands over points it has
 // just read, from the cache), the log's lines read for a Figures and for that sink by the
 // receiver's point reader alone, and the log converted to text by a conversion run without echo
@@ -17,9 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/TrackPoints.h"
 #include "convert/ConversionRun.h"
 #include "convert/ReceiverPoints.h"
-#include "bench/TrackPoints.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ class NoSink final : public PointSink {
     benchmark::DoNotOptimize(points.data());
     benchmark::DoNotOptimize(points.size());
   }
-  void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override {
-    benchmark::DoNotOptimize(hhmmss);
-    benchmark::DoNotOptimize(ddmmyy);
-  }
-  void AddTime(const UtcTime&) override {}
+  void AddTime(const std::optional<KeptTime>& time) override { benchmark::DoNotOptimize(time); }
 };
 
 // Positions alone, as a run of a kind without times hands them.
@@ -58,12 +55,13 @@ void FeedPositions(PointSink& sink, const bench::TrackPoints& points) {
   for (const GeoPoint& point : points.positions) sink.AddPoint(point.latitude, point.longitude);
 }
 
-// Positions in batches of 256, as the receiver's reader hands them on.
+// Positions in batches, as the receiver's reader hands them on.
 void FeedBatches(PointSink& sink, const bench::TrackPoints& points) {
+  constexpr std::size_t kBatch = ReceiverPointReader::kBatchPoints;
   sink.BeginPath(PathKind::kTrack, "");
   const std::span<const GeoPoint> all(points.positions);
-  for (std::size_t from = 0; from < all.size(); from += 256) {
-    sink.AddPoints(all.subspan(from, std::min<std::size_t>(256, all.size() - from)));
+  for (std::size_t from = 0; from < all.size(); from += kBatch) {
+    sink.AddPoints(all.subspan(from, std::min(kBatch, all.size() - from)));
   }
 }
 
@@ -119,7 +117,11 @@ void ReadLines(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
     ReceiverPointReader reader(*sink, false);
     for (std::size_t n = 0; n < track->positions.size(); n += lines.size()) {
-      for (const std::string_view line : lines) reader.Read(line, true);
+      for (const std::string_view line : lines) {
+        // The position read once from the fixed places, as the text conversion reads it.
+        FixedPosition position;
+        reader.Read(line, ReadFixedPosition(line, position) ? &position : nullptr);
+      }
     }
     reader.Finish();
     benchmark::ClobberMemory();

@@ -3,27 +3,28 @@
 
 // The points of a receiver track log read into memory once, for the benchmarks that hand them
 // to the figures and draw them: what a run hands its sink for each $PMGNTRK sentence.
-//   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B
+//   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*77
 //            latitude   longitude   altitude time         date
 #pragma once
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/Figures.h"
 #include "convert/TextPrims.h"
+#include "convert/TimeText.h"
 
 namespace wayferry::bench {
 
 // Positions apart from times, so that a benchmark of positions alone streams only them.
 struct TrackPoints {
   std::string text;
-  std::vector<GeoPoint> positions;       // degrees
-  std::vector<std::string_view> clocks;  // "hhmmss.ss", viewing text
-  std::vector<std::string_view> dates;   // "ddmmyy", viewing text
+  std::vector<GeoPoint> positions;             // degrees
+  std::vector<std::optional<KeptTime>> times;  // as a run reads them
 };
 
 // Degrees from "dddmm.mmm" and its hemisphere letter.
@@ -55,18 +56,18 @@ inline TrackPoints ReadTrackPoints(const char* path) {
     }
     if (fields.size() < 11 || fields[0] != "$PMGNTRK") continue;
     track.positions.push_back({Degrees(fields[1], fields[2]), Degrees(fields[3], fields[4])});
-    track.clocks.push_back(fields[7]);
-    track.dates.push_back(fields[10]);
+    track.times.push_back(ReceiverTime(fields[7], fields[10]));
   }
   return track;
 }
 
-// Hands the points to a sink as a track conversion does: one path, a position and a time each.
+// Hands the points to a sink as a conversion of the track to GPX does: one path, a position and a
+// time each.
 inline void Feed(PointSink& sink, const TrackPoints& track) {
   sink.BeginPath(PathKind::kTrack, "");
   for (std::size_t i = 0; i < track.positions.size(); ++i) {
     sink.AddPoint(track.positions[i].latitude, track.positions[i].longitude);
-    sink.AddReceiverTime(track.clocks[i], track.dates[i]);
+    sink.AddTime(track.times[i]);
   }
 }
 

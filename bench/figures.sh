@@ -49,8 +49,9 @@ awk -v window="$window" 'FNR == NR { t[$1] = $2; p[$1] = $4 * 1e9; next } { d[$1
   END {
     track = p["FiguresOfTrack"] - p["NoSinkOfTrack"]
     positions = p["FiguresOfPositions"] - p["NoSinkOfPositions"]
-    # Fed point by point through the interface, with every time too (a run hands points over in
-    # batches and only the last time of a run of common track points).
+    # Fed point by point through the interface, with every time too, as a conversion to GPX
+    # feeds them (the conversion to text hands points over in batches, and only the first and
+    # the last time of a file).
     printf "figures of positions and times  %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfTrack"], track
     printf "figures of positions alone      %6.2f ns a point (%.2f over a sink doing nothing)\n", p["FiguresOfPositions"], positions
     printf "figures of positions in batches %6.2f ns a point (from memory, as a run hands them on from the cache)\n", p["FiguresOfBatches"]

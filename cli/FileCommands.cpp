@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/Messages.h"
 #include "convert/ConversionKinds.h"
 #include "convert/ConversionRun.h"
 #include "convert/Figures.h"
-#include "cli/Messages.h"
-#include "platform/SystemClock.h"
+#include "convert/FiguresText.h"
 #include "convert/TextPrims.h"
+#include "platform/SystemClock.h"
 
 namespace wayferry::cli {
 
@@ -97,8 +98,7 @@ class PointPrinter final : public PointSink {
     text_ += '\n';
     if (text_.size() > (1 << 16)) Flush();
   }
-  void AddReceiverTime(std::string_view, std::string_view) override {}
-  void AddTime(const UtcTime&) override {}
+  void AddTime(const std::optional<KeptTime>&) override {}
   void Flush() {
     out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
     text_.clear();

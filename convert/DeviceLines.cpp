@@ -14,6 +14,7 @@
 #include "convert/CoordText.h"
 #include "convert/ReceiverPoints.h"
 #include "convert/TextPrims.h"
+#include "convert/TrackLineLayout.h"
 
 namespace wayferry {
 
@@ -136,13 +137,48 @@ constexpr std::array<SecondsText, 1000> MakeSecondsTexts() {
 
 constexpr std::array<SecondsText, 1000> kSecondsTexts = MakeSecondsTexts();
 
-// Writes DDMM and the seconds of the three digits of .mmm; returns the end.
-char* WriteField(char* out, const char* ddmm, const char* mmm) {
-  std::memcpy(out, ddmm, 4);
-  const SecondsText& seconds = kSecondsTexts[static_cast<std::size_t>(
-      (mmm[0] - '0') * 100 + (mmm[1] - '0') * 10 + (mmm[2] - '0'))];
-  std::memcpy(out + 4, seconds.text.data(), seconds.text.size());
-  return out + 4 + seconds.length;
+// Writes DDMM, as it stands, and the seconds of the thousandths of a minute (0 to 999); returns
+// the end.
+char* WriteField(char* out, const char* ddmm, std::int32_t thousandths) {
+  constexpr std::size_t kDdmm = 4;
+  std::memcpy(out, ddmm, kDdmm);
+  const SecondsText& seconds = kSecondsTexts[static_cast<std::size_t>(thousandths)];
+  std::memcpy(out + kDdmm, seconds.text.data(), seconds.text.size());
+  return out + kDdmm + seconds.length;
+}
+
+// The text of a line of the fixed shape (TrackLineLayout.h) from its position as read; its
+// length. Such a line is a position sentence, never skipped, and its first hemisphere markers are
+// its own (no "," before them is followed by N, S, E or W), so the general path cuts exactly DDMM,
+// .mmm, the last four digits of DDDMM and .mmm; what it makes of .mmm is the table's text.
+// (Inline, so that the conversion's Convert takes it without a call.)
+inline std::size_t WriteFixedText(std::string_view line, const FixedPosition& position, char* out,
+                                  bool* losesPosition) {
+  using namespace track_line;
+  const char* p = line.data();
+  char* end = WriteField(out, p + kLatitude, position.latitude.thousandths);
+  *end++ = ' ';
+  // The longitude's DDMM: its degrees' last two digits and its minutes.
+  end = WriteField(end, p + kLongitude + 1, position.longitude.thousandths);
+  if (losesPosition != nullptr) {
+    *losesPosition = (position.latitude.away && !position.latitude.IsZero()) ||
+                     (position.longitude.away && !position.longitude.IsZero()) ||
+                     p[kLongitude] != '0';
+  }
+  return static_cast<std::size_t>(end - out);
+}
+
+// The general path's text in `out` (room for kMaxConvertedLine bytes); its length, or
+// LineConversion::kSkipped.
+std::size_t GeneralLineToText(std::string_view line, bool routeFile, char* out,
+                              bool* losesPosition) {
+  static thread_local std::string text;
+  if (!detail::DeviceLineToTextGeneral(line, routeFile, text, losesPosition)) {
+    return LineConversion::kSkipped;
+  }
+  if (text.size() > kMaxConvertedLine) throw std::length_error("converted line too long");
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
 }
 
 class DeviceToTextConversion final : public LineConversion {
@@ -151,16 +187,20 @@ class DeviceToTextConversion final : public LineConversion {
   void Begin(RunClock&) override {
     if (points_ != nullptr) pointReader_.emplace(*points_, routeFile_);
   }
+  // A line of the fixed shape is decoded once, for its text and its point; any other goes the
+  // general way.
   std::size_t Convert(std::string_view line, char* out) override {
     bool loses = false;
-    if (const std::size_t length = detail::DeviceLineToTextFast(line, out, &loses)) {
+    FixedPosition position;
+    if (ReadFixedPosition(line, position)) {
+      const std::size_t length = WriteFixedText(line, position, out, &loses);
       if (loses) ++pointsNotHeld_;
-      if (pointReader_) pointReader_->Read(line, true);
+      if (pointReader_) pointReader_->Read(line, &position);
       return length;
     }
-    const std::size_t length = DeviceLineToText(line, routeFile_, out, &loses);
+    const std::size_t length = GeneralLineToText(line, routeFile_, out, &loses);
     if (length != kSkipped && loses) ++pointsNotHeld_;
-    if (pointReader_) pointReader_->Read(line, false);
+    if (pointReader_) pointReader_->Read(line, nullptr);
     return length;
   }
   void WriteTrailer(const LineWriter&) override {
@@ -198,40 +238,10 @@ bool DeviceLineToTextGeneral(std::string_view line, bool routeFile, std::string&
   return true;
 }
 
-// The lines it takes: "$PMGNWPL," or "$PMGNTRK,", then DDMM.mmm, ",N" or ",S", ",", DDDMM.mmm and
-// ",E" or ",W", at these fixed places, and anything after. Such a line is a position sentence,
-// never skipped, and its first hemisphere markers are its own (no "," before them is followed by
-// N, S, E or W), so the general path cuts exactly DDMM, .mmm, the last four digits of DDDMM and
-// .mmm; what it makes of .mmm is the table's text.
-static bool HasFastShape(std::string_view line) {
-  if (line.size() < 31 || !IsPositionSentence(line)) return false;
-  const char* p = line.data();
-  static constexpr std::array<std::size_t, 15> kDigits = {9,  10, 11, 12, 14, 15, 16, 20,
-                                                          21, 22, 23, 24, 26, 27, 28};
-  for (const std::size_t at : kDigits) {
-    if (!IsDigit(p[at])) return false;
-  }
-  return p[13] == '.' && p[17] == ',' && (p[18] == 'N' || p[18] == 'S') && p[19] == ',' &&
-         p[25] == '.' && p[29] == ',' && (p[30] == 'E' || p[30] == 'W');
-}
-
 std::size_t DeviceLineToTextFast(std::string_view line, char* out, bool* losesPosition) {
-  if (!HasFastShape(line)) return 0;
-  const char* p = line.data();
-  char* end = WriteField(out, p + 9, p + 14);
-  *end++ = ' ';
-  end = WriteField(end, p + 21, p + 26);
-  if (losesPosition != nullptr) {
-    const auto nonZero = [p](std::size_t from, std::size_t to) {
-      for (std::size_t at = from; at < to; ++at) {
-        if (p[at] != '0' && p[at] != '.') return true;
-      }
-      return false;
-    };
-    *losesPosition =
-        (p[18] == 'S' && nonZero(9, 17)) || (p[30] == 'W' && nonZero(20, 29)) || p[20] != '0';
-  }
-  return static_cast<std::size_t>(end - out);
+  FixedPosition position;
+  if (!ReadFixedPosition(line, position)) return 0;
+  return WriteFixedText(line, position, out, losesPosition);
 }
 
 }  // namespace detail
@@ -240,24 +250,12 @@ bool IsLineWithoutPoint(std::string_view line) {
   return line.starts_with("$PMGNFMT,") || line.starts_with("$PMGNRTE,");
 }
 
-bool IsPositionSentence(std::string_view line) {
-  return line.size() >= 9 && std::memcmp(line.data(), "$PMGN", 5) == 0 && line[8] == ',' &&
-         ((line[5] == 'W' && line[6] == 'P' && line[7] == 'L') ||
-          (line[5] == 'T' && line[6] == 'R' && line[7] == 'K'));
-}
-
 std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out,
                              bool* losesPosition) {
   if (const std::size_t length = detail::DeviceLineToTextFast(line, out, losesPosition)) {
     return length;
   }
-  static thread_local std::string text;
-  if (!detail::DeviceLineToTextGeneral(line, routeFile, text, losesPosition)) {
-    return LineConversion::kSkipped;
-  }
-  if (text.size() > kMaxConvertedLine) throw std::length_error("converted line too long");
-  std::memcpy(out, text.data(), text.size());
-  return text.size();
+  return GeneralLineToText(line, routeFile, out, losesPosition);
 }
 
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out) {

@@ -16,13 +16,9 @@
 //                                          ^^^^^        waypoint name
 //                                                ^      comment
 //                                                 ^     symbol
-//   $PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B
-//            ^^^^^^^^ ^ ^^^^^^^^^ ^                     position, as in the waypoint sentence
-//                                 ^^^^^ ^               altitude, unit
-//                                         ^^^^^^^^^     UTC time hhmmss.ss
-//                                                   ^   fix valid (A)
-//                                                     ^ track name
-//                                                      ^^^^^^ date ddmmyy
+//
+// A track point ($PMGNTRK) holds its position as the waypoint sentence does; TrackLineLayout.h
+// draws the whole sentence, and the fixed places of the shape the fast path takes.
 //
 // Each field becomes "DDMM" and its minutes' decimals as seconds (x 60, six decimals): 3203.456,N
 // gives 320327.360000, and the longitude loses its hundreds digit. A field of four or more
@@ -49,15 +45,12 @@ namespace wayferry {
 // ("$PMGNFMT,", the first line of its waypoint and route files) and route sentences ("$PMGNRTE,").
 bool IsLineWithoutPoint(std::string_view line);
 
-// True for the lines that carry a position: waypoint sentences ("$PMGNWPL,") and track points
-// ("$PMGNTRK,") at the start of the line.
-bool IsPositionSentence(std::string_view line);
-
 // Converts one line of a receiver file into a coordinate text line, written to `out` (replacing
 // its content). Returns false when the line is skipped: a format header or a route sentence
 // (IsLineWithoutPoint), a line that is not a position sentence and holds "END" anywhere (the
 // terminator), and in a route file (routeFile true) one that holds "RTE" anywhere. A position
-// sentence is never skipped, whatever its name or comment holds (LEGEND, FORTE).
+// sentence (IsPositionSentence, TrackLineLayout.h) is never skipped, whatever its name or comment
+// holds (LEGEND, FORTE).
 bool DeviceLineToText(std::string_view line, bool routeFile, std::string& out);
 // The same, writing the line to `out` (room for kMaxConvertedLine bytes); its length, or
 // LineConversion::kSkipped. `losesPosition`, when given, is set for a converted line to whether
@@ -67,9 +60,9 @@ std::size_t DeviceLineToText(std::string_view line, bool routeFile, char* out,
                              bool* losesPosition = nullptr);
 
 namespace detail {
-// The two ways DeviceLineToText takes. The fast path takes the well-formed position sentences
-// that make up nearly every receiver file, and writes their text from a table; it returns 0,
-// writing nothing of use, for any other line. The general path takes every line by the rules
+// The two ways DeviceLineToText takes. The fast path takes the position sentences of the fixed
+// shape that make up nearly every receiver file (ReadFixedPosition, TrackLineLayout.h), and writes
+// their text from a table; it returns 0, writing nothing of use, for any other line. The general path takes every line by the rules
 // above. For every line the fast path takes, the two give the same text: the tests check every
 // minute fraction and every short fraction text, and a fuzz target arbitrary lines.
 std::size_t DeviceLineToTextFast(std::string_view line, char* out, bool* losesPosition = nullptr);

@@ -7,11 +7,11 @@
 // without a second reading of the file.
 //
 // The per-point work is a few arithmetic operations: the length uses a local ellipsoidal formula
-// whose radii are refitted only when the latitude moves, the last time is copied as text and read
-// only when asked, and the outline drops points that would fall within a cell of the drawing.
+// whose radii are refitted only when the latitude moves (Geodesy.h), only the first and the last
+// time are kept, and the outline drops points that would fall within a cell of the drawing.
 //
 // A front end gives a fresh Figures to a run as its sink, keeps it (it may be moved or copied)
-// for as long as it shows the result, and draws and writes its lines from it.
+// for as long as it shows the result, and draws and writes its lines from it (FiguresText.h).
 #pragma once
 
 #include <array>
@@ -42,33 +42,6 @@ struct GeoBounds {
 // The eastward extent of the bounds in degrees, 0 to 360 (across the antimeridian where west >
 // east).
 double LongitudeSpan(const GeoBounds& bounds);
-
-// A time as the input gave it: the moment and how many decimals of a second it was written with
-// (0 to 9), so that it is written back as it stood.
-struct KeptTime {
-  UtcTime time;
-  int fractionDigits = 0;
-};
-
-// A receiver's track time: "hhmmss" with an optional "." and up to nine decimals, and "ddmmyy"
-// with years 80 to 99 taken as 1980 to 1999 and 00 to 79 as 2000 to 2079. Nothing when a field
-// is not so written or names no real time (hour 24, minute or second 60, day 31 of April,
-// 29 February outside a leap year); a leap second is not taken either.
-std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view ddmmyy);
-
-// The local scale of the WGS 84 ellipsoid at a latitude (degrees, -90 to 90): metres per degree
-// of latitude (meridian radius) and per degree of longitude (prime vertical radius times the
-// cosine of the latitude; 0 at the poles).
-struct LocalScale {
-  double metresPerDegreeLatitude = 0;
-  double metresPerDegreeLongitude = 0;
-};
-LocalScale LocalScaleAt(double latitude);
-
-// The geodesic distance in metres between two positions on WGS 84, by Lambert's formula for long
-// lines: within 2e-6 of the geodesic up to 120 degrees of arc and 3e-5 up to the antipode (as
-// measured against GeographicLib on random lines). Short lines are measured flat at less cost.
-double LongLineLength(GeoPoint from, GeoPoint to);
 
 class Figures final : public PointSink {
  public:
@@ -103,9 +76,8 @@ class Figures final : public PointSink {
   // circle.
   void AddPoint(double latitude, double longitude) override;
   void AddPoints(std::span<const GeoPoint> points) override;
-  void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override;
-  // Times of years 0 to 9999 only; others are not kept.
-  void AddTime(const UtcTime& time) override;
+  // Times of years 0 to 9999 with at most nine decimals; any other counts as none.
+  void AddTime(const std::optional<KeptTime>& time) override;
 
   // Points of a kind, and of all kinds.
   std::uint64_t Points(PathKind kind) const {
@@ -126,7 +98,7 @@ class Figures final : public PointSink {
   // The first time that names a real time, and the time given last, in the input's order (the
   // last need not be the latest); nothing for the last when the time given last is none.
   std::optional<KeptTime> FirstTime() const { return first_; }
-  std::optional<KeptTime> LastTime() const;
+  std::optional<KeptTime> LastTime() const { return last_; }
   // The seconds from the first to the last time; nothing without both or when the last lies
   // before the first.
   std::optional<double> DurationSeconds() const;
@@ -140,7 +112,7 @@ class Figures final : public PointSink {
 
  private:
   static constexpr std::size_t Index(PathKind kind) { return static_cast<std::size_t>(kind); }
-  // AddPoint's work, inline so that AddPoints runs it in one loop.
+  // The work of every point: AddPoint's, and AddPoints' for each of its points.
   void AddOne(double latitude, double longitude);
   void PlaceFirst(double latitude, double longitude);
   void UpdateTolerance();
@@ -180,13 +152,9 @@ class Figures final : public PointSink {
   double metresPerDegreeX_ = 0, slopeX_ = 0, metresPerDegreeY_ = 0, slopeY_ = 0;
   double cosine_ = 1;  // of scaleLatitude_
 
-  // Times: the first read, the last kept as text (or as read, from AddTime).
+  // Times: the first that names a moment, and the time given last.
   std::optional<KeptTime> first_;
-  std::optional<KeptTime> lastRead_;
-  bool lastIsText_ = false;
-  std::array<char, 16> lastClock_{};
-  std::array<char, 6> lastDate_{};
-  std::uint8_t lastClockSize_ = 0;
+  std::optional<KeptTime> last_;
 
   // The outline. Tolerances in degrees of latitude: tolerance_ for lines, dotTolerance_ for
   // dots (waypoints and route points, kept whole until the outline first fills up), and the
@@ -203,35 +171,5 @@ class Figures final : public PointSink {
   std::vector<std::uint64_t> dotCells_;
   double dotCell_ = 0, dotCellCosine_ = 1;
 };
-
-// The figures line of the status panel, in its 8-bit (Latin-1) text: for routes "2 routes,
-// 14.2 km" (the routes' length alone); for tracks "12.4 km, 3 h 05 min" (without times the length
-// alone); for waypoints "9 waypoints, 2.1 \xD7 1.4 km" (east-west by north-south extent, × being
-// Latin-1 0xD7; without extent the count alone). Routes before tracks before waypoints when a run
-// read several; empty when nothing was read.
-std::string ScreenLine(const Figures& figures);
-
-// The `info` line of a file: "FILE: N points, L km, from TIME to TIME, S..N, W..E", leaving out
-// the parts without data (the length without tracks or routes, the times without times, the
-// bounds without placed points; "to TIME" without a last time). Times in ISO 8601 UTC with the
-// fraction as written; bounds with five decimals, signed; the file's bytes that are not UTF-8,
-// and control characters, as \xHH.
-std::string InfoLine(std::string_view file, const Figures& figures);
-
-// Pieces of those lines, for the drawing's labels and the tests:
-// "420 m" below 999.5 m, "12.4 km" below 99.95 km, "1234 km" beyond.
-std::string DistanceText(double metres);
-// Whole minutes, rounded: "42 min", "3 h 05 min".
-std::string DurationText(double seconds);
-// "1998-08-11T07:15:48Z", "2020-02-29T23:59:59.25Z".
-std::string IsoTimeText(const KeptTime& time);
-// The text with bytes that are not part of a UTF-8 character, and control characters (C0, DEL,
-// C1), as \xHH (upper-case digits).
-std::string EscapedText(std::string_view text);
-// A round length as the scale bar's label: "500 m", "1 km", "20 km".
-std::string ScaleText(double metres);
-// The largest 1, 2 or 5 times a power of ten metres, from 1 m, that is at most `metres`; 0 below
-// 1 m. The scale bar's length.
-double RoundLength(double metres);
 
 }  // namespace wayferry

@@ -16,6 +16,7 @@
 #include "convert/ReceiverRecords.h"
 #include "convert/Sentences.h"
 #include "convert/TextPrims.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 
@@ -285,7 +286,11 @@ class Conversion final : public GpxEvents {
     ++report_.trackSentences;
     if (request_.sink != nullptr) {
       request_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
-      if (dated) request_.sink->AddTime(UtcTimeOf(point.time));
+      if (dated) {
+        // The decimals the moment needs, as a GPX time's trailing zeros tell nothing.
+        const UtcTime moment = UtcTimeOf(point.time);
+        request_.sink->AddTime(KeptTime{moment, SignificantDecimals(moment.nanoseconds)});
+      }
     }
   }
 

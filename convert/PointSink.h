@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -35,6 +36,14 @@ struct UtcTime {
   std::int32_t nanoseconds = 0;
 };
 
+// A time as the input gave it: the moment and how many decimals of a second it was written with,
+// so that it is written back as it stood. The nanoseconds hold the first nine decimals; a sink
+// may keep only times of nine decimals or fewer.
+struct KeptTime {
+  UtcTime time;
+  int fractionDigits = 0;
+};
+
 class PointSink {
  public:
   virtual ~PointSink() = default;
@@ -47,12 +56,11 @@ class PointSink {
   virtual void AddPoints(std::span<const GeoPoint> points) {
     for (const GeoPoint& point : points) AddPoint(point.latitude, point.longitude);
   }
-  // The time of the point just added, as a receiver's track sentence writes it: "hhmmss" with an
-  // optional fraction, and "ddmmyy". Called only when both fields are present; the sink reads
-  // only what it keeps (the first and the last time), so a run need not parse every point's.
-  virtual void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) = 0;
-  // The time of the point just added, already read (from GPX, for instance).
-  virtual void AddTime(const UtcTime& time) = 0;
+  // The time of the point just added; nothing when the input gives the point a time that names
+  // no moment (a receiver's "320199"). A sink keeps only the first time and the time given last,
+  // so a run that reads many points (the receiver's track logs) may tell only those two: the
+  // first that names a moment when it comes, the last when the input ends.
+  virtual void AddTime(const std::optional<KeptTime>& time) = 0;
 };
 
 }  // namespace wayferry

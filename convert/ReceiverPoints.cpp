@@ -3,15 +3,11 @@
 
 #include "convert/ReceiverPoints.h"
 
-#include <cstring>
+#include <bit>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "convert/Figures.h"
 #include "convert/TextPrims.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 
@@ -19,37 +15,20 @@ namespace {
 
 // The fields of a track sentence after its position, ",altitude,unit,time,status,name,date" and
 // "*checksum", found by the places of its commas: the time, the name and the date. False for a
-// tail of another shape, or longer than the 64 bytes looked at.
+// tail of another shape, or longer than the bytes looked at.
 bool TrackTail(std::string_view tail, std::array<std::string_view, 3>& fields) {
-  if (tail.size() > 64 || tail.empty() || tail[0] != ',') return false;
-  std::uint64_t commas = 0, stars = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i star = _mm_set1_epi8('*');
-  for (; i + 16 <= tail.size(); i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail.data() + i));
-    commas |= static_cast<std::uint64_t>(
-                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, comma))))
-              << i;
-    stars |= static_cast<std::uint64_t>(
-                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, star))))
-             << i;
-  }
-#endif
-  for (; i < tail.size(); ++i) {
-    commas |= static_cast<std::uint64_t>(tail[i] == ',') << i;
-    stars |= static_cast<std::uint64_t>(tail[i] == '*') << i;
-  }
+  if (tail.size() > kSeparatorBlock || tail.empty() || tail[0] != ',') return false;
+  const SeparatorMasks masks = FindSeparators(tail);
+  std::uint64_t commas = masks.commas;
   std::array<std::size_t, 6> at{};
   for (std::size_t& place : at) {
     if (commas == 0) return false;
-    place = static_cast<std::size_t>(__builtin_ctzll(commas));
+    place = static_cast<std::size_t>(std::countr_zero(commas));
     commas &= commas - 1;
   }
   if (commas != 0) return false;  // a comma in the name or the date: not this shape
   const std::size_t end =
-      stars != 0 ? static_cast<std::size_t>(__builtin_ctzll(stars)) : tail.size();
+      masks.stars != 0 ? static_cast<std::size_t>(std::countr_zero(masks.stars)) : tail.size();
   if (end < at[5]) return false;
   fields = {tail.substr(at[2] + 1, at[3] - at[2] - 1), tail.substr(at[4] + 1, at[5] - at[4] - 1),
             tail.substr(at[5] + 1, end - at[5] - 1)};
@@ -61,38 +40,40 @@ bool TrackTail(std::string_view tail, std::array<std::string_view, 3>& fields) {
 ReceiverPointReader::ReceiverPointReader(PointSink& sink, bool routeFile)
     : sink_(sink), routeFile_(routeFile) {}
 
-void ReceiverPointReader::ReadOther(std::string_view line, bool fastShape) {
-  if (fastShape && !routeFile_) {
-    ReadFast(line);
+void ReceiverPointReader::ReadOther(std::string_view line, const FixedPosition* fixed) {
+  if (fixed != nullptr && !routeFile_) {
+    ReadFast(line, *fixed);
   } else {
     ReadGeneral(line);
   }
 }
 
 void ReceiverPointReader::Finish() {
+  using namespace track_line;
   HandOn();
   if (lastInTail_) {
-    sink_.AddReceiverTime({lastTail_.data(), 9}, {lastTail_.data() + 13, 6});
+    const std::string_view tail(lastTail_.data(), lastTail_.size());
+    sink_.AddTime(ReceiverTime(tail.substr(0, kTimeSize), tail.substr(kDate - kTime, kDateSize)));
   } else if (lastTimeSize_ > 0) {
-    sink_.AddReceiverTime({lastTime_.data(), lastTimeSize_}, {lastDate_.data(), lastDateSize_});
+    sink_.AddTime(
+        ReceiverTime({lastTime_.data(), lastTimeSize_}, {lastDate_.data(), lastDateSize_}));
   }
 }
 
-// A position sentence of the fast path's shape, outside a route file, but not a track point of
-// the common case: its position from the digits at their fixed places, and for a track point its
-// track name and time, found from the end of the line.
-void ReceiverPointReader::ReadFast(std::string_view line) {
-  const char* p = line.data();
-  const double latitude = FixedDegrees<2>(p + 9, p[18] == 'S');
-  const double longitude = FixedDegrees<3>(p + 20, p[30] == 'W');
-  if (p[5] == 'W') {
+// A position sentence of the fixed shape, outside a route file, but not a common track point:
+// its position as read from the fixed places, and for a track point its track name and time,
+// found from the end of the line.
+void ReceiverPointReader::ReadFast(std::string_view line, const FixedPosition& fixed) {
+  const double latitude = fixed.latitude.Degrees();
+  const double longitude = fixed.longitude.Degrees();
+  if (line.starts_with(track_line::kWaypointSentence)) {
     BeginWaypoints();
     Add(latitude, longitude);
     return;
   }
   inWaypoints_ = false;
   std::array<std::string_view, 3> fields;  // time, name, date
-  if (!TrackTail(line.substr(31), fields)) {
+  if (!TrackTail(line.substr(track_line::kPositionShapeSize), fields)) {
     ReadGeneral(line);
     return;
   }
@@ -178,13 +159,14 @@ void ReceiverPointReader::BeginTrack(std::string_view name) {
   sink_.BeginPath(PathKind::kTrack, name);
 }
 
-// A track point's time: the sink is told the first that names a real time when it comes, and the
+// A track point's time: the sink is told the first that names a moment when it comes, and the
 // last at the end (Finish), so that the many between cost a copy of their text and no call.
 void ReceiverPointReader::AddTrackTime(std::string_view time, std::string_view date) {
   if (!firstTimeGiven_) {
-    if (!ReceiverTime(time, date)) return;
+    const std::optional<KeptTime> first = ReceiverTime(time, date);
+    if (!first) return;
     HandOn();
-    sink_.AddReceiverTime(time, date);
+    sink_.AddTime(first);
     firstTimeGiven_ = true;
     SetCommonTrack();
     return;

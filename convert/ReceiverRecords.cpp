@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "convert/TextPrims.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace wayferry {
 
@@ -49,19 +46,12 @@ constexpr std::int64_t kPowersOfTen[] = {1,         10,         100,         100
 // Calls at(p) for each "," and "*" in [begin, end), in order.
 template <typename At>
 void ForEachSeparator(const char* begin, const char* end, At&& at) {
-  const char* p = begin;
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(',');
-  const __m128i star = _mm_set1_epi8('*');
-  for (; end - p >= 16; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, comma), _mm_cmpeq_epi8(chunk, star))));
-    for (; mask != 0; mask &= mask - 1) at(p + __builtin_ctz(mask));
-  }
-#endif
-  for (; p != end; ++p) {
-    if (*p == ',' || *p == '*') at(p);
+  for (const char* block = begin; block < end; block += kSeparatorBlock) {
+    const auto size = std::min<std::size_t>(static_cast<std::size_t>(end - block), kSeparatorBlock);
+    const SeparatorMasks masks = FindSeparators({block, size});
+    for (std::uint64_t both = masks.commas | masks.stars; both != 0; both &= both - 1) {
+      at(block + std::countr_zero(both));
+    }
   }
 }
 

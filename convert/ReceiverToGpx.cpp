@@ -9,6 +9,7 @@
 
 #include "convert/GpxWriter.h"
 #include "convert/ReceiverRecords.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 
@@ -212,7 +213,7 @@ class Conversion {
       writer_.TrackPoint(point);
       if (options_.sink != nullptr) {
         options_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
-        if (point.hasTime) options_.sink->AddReceiverTime(point.timeField, point.dateField);
+        if (point.hasTime) options_.sink->AddTime(KeptTimeOf(point.time));
       }
       ++report_.trackPoints;
       return true;

@@ -50,6 +50,32 @@ std::ptrdiff_t FindText(std::string_view sought, std::string_view text) {
   return 0;
 }
 
+SeparatorMasks FindSeparators(std::string_view text) {
+  SeparatorMasks masks;
+  const char* data = text.data();
+  const std::size_t size = std::min(text.size(), kSeparatorBlock);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each comparison's byte mask, one bit a byte, in its place.
+  const __m128i comma = _mm_set1_epi8(',');
+  const __m128i star = _mm_set1_epi8('*');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const auto bitsOf = [&chunk](__m128i sought) {
+      return static_cast<std::uint64_t>(
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, sought))));
+    };
+    masks.commas |= bitsOf(comma) << i;
+    masks.stars |= bitsOf(star) << i;
+  }
+#endif
+  for (; i < size; ++i) {
+    masks.commas |= static_cast<std::uint64_t>(data[i] == ',') << i;
+    masks.stars |= static_cast<std::uint64_t>(data[i] == '*') << i;
+  }
+  return masks;
+}
+
 std::string_view CopyText(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
   const auto length = static_cast<std::ptrdiff_t>(text.size());
   if (count <= 0 || start > length) return {};

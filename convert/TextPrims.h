@@ -8,6 +8,7 @@
 // None of these raises an exception except IntValue.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,6 +19,16 @@ namespace wayferry {
 // Position (from 1) of the first occurrence of sought in text, comparing bytes exactly;
 // 0 when it does not occur or when either text is empty.
 std::ptrdiff_t FindText(std::string_view sought, std::string_view text);
+
+// Where the commas and the stars of a text of at most 64 bytes are: bit i of `commas` is set
+// when text[i] is ",", of `stars` when it is "*". The receiver's sentences are read by the places
+// of these two: "," ends each field and "*" the sentence's body.
+struct SeparatorMasks {
+  std::uint64_t commas = 0;
+  std::uint64_t stars = 0;
+};
+inline constexpr std::size_t kSeparatorBlock = 64;
+SeparatorMasks FindSeparators(std::string_view text);
 
 // The part of text that begins at start (from 1) and is count characters long, cut back at the
 // end of the text. A start below 1 counts as 1 without shortening the count; an empty text, a

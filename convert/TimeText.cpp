@@ -6,11 +6,17 @@
 // a leap day falls at the end of a year.
 #include "convert/TimeText.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace wayferry {
 
 namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// The decimals of a second that nanoseconds hold.
+constexpr std::size_t kNanosecondDigits = 9;
 
 bool IsDigit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
@@ -88,14 +94,25 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 
 UtcTime UtcTimeOf(const CivilTime& time) {
   UtcTime utc;
-  utc.seconds = DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 +
+  utc.seconds = DaysFromCivil(time.year, time.month, time.day) * kSecondsPerDay + time.hour * 3600 +
                 time.minute * 60 + time.second;
   std::int32_t nanoseconds = 0;
-  for (std::size_t i = 0; i < 9; ++i) {
+  for (std::size_t i = 0; i < kNanosecondDigits; ++i) {
     nanoseconds = nanoseconds * 10 + (i < time.fraction.size() ? time.fraction[i] - '0' : 0);
   }
   utc.nanoseconds = nanoseconds;
   return utc;
+}
+
+KeptTime KeptTimeOf(const CivilTime& time) {
+  return {UtcTimeOf(time), static_cast<int>(time.fraction.size())};
+}
+
+int SignificantDecimals(std::int32_t nanoseconds) {
+  if (nanoseconds == 0) return 0;
+  auto digits = static_cast<int>(kNanosecondDigits);
+  for (; nanoseconds % 10 == 0; nanoseconds /= 10) --digits;
+  return digits;
 }
 
 bool ReadReceiverTime(std::string_view hhmmss, std::string_view ddmmyy, CivilTime& time) {
@@ -115,6 +132,14 @@ bool ReadReceiverTime(std::string_view hhmmss, std::string_view ddmmyy, CivilTim
   time.year = yy >= 80 ? 1900 + yy : 2000 + yy;
   return IsRealTimeOfDay(time.hour, time.minute, time.second) &&
          IsRealDate(time.year, time.month, time.day);
+}
+
+std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) {
+  CivilTime time;
+  if (!ReadReceiverTime(hhmmss, ddmmyy, time) || time.fraction.size() > kNanosecondDigits) {
+    return std::nullopt;
+  }
+  return KeptTimeOf(time);
 }
 
 bool WriteReceiverTime(const CivilTime& time, char* hhmmss, char* ddmmyy) {
@@ -194,6 +219,37 @@ char* WriteIsoTime(const CivilTime& time, char* out) {
   }
   *out++ = 'Z';
   return out;
+}
+
+std::string IsoTimeText(const KeptTime& kept) {
+  const std::int64_t seconds = kept.time.seconds;
+  const std::int64_t days =
+      (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay;
+  const auto second = static_cast<int>(seconds - days * kSecondsPerDay);
+  CivilTime time;
+  CivilFromDays(days, time.year, time.month, time.day);
+  time.hour = second / 3600;
+  time.minute = second / 60 % 60;
+  time.second = second % 60;
+  // The nanoseconds' nine digits, of which the decimals given are written.
+  std::array<char, kNanosecondDigits> fraction{};
+  std::int32_t rest = kept.time.nanoseconds;
+  for (std::size_t i = fraction.size(); i-- > 0; rest /= 10) {
+    fraction[i] = static_cast<char>('0' + rest % 10);
+  }
+  const auto digits = static_cast<std::size_t>(std::max(kept.fractionDigits, 0));
+  time.fraction = {fraction.data(), std::min(digits, kNanosecondDigits)};
+  std::array<char, kIsoTimeLength + kNanosecondDigits> text;
+  return std::string(text.data(), WriteIsoTime(time, text.data()));
+}
+
+bool IsWritableTime(const KeptTime& kept) {
+  static const std::int64_t kEarliest = DaysFromCivil(0, 1, 1) * kSecondsPerDay;
+  static const std::int64_t kLatest = DaysFromCivil(10000, 1, 1) * kSecondsPerDay - 1;
+  constexpr std::int32_t kLastNanosecond = 999'999'999;
+  return kept.time.seconds >= kEarliest && kept.time.seconds <= kLatest &&
+         kept.time.nanoseconds >= 0 && kept.time.nanoseconds <= kLastNanosecond &&
+         kept.fractionDigits >= 0 && kept.fractionDigits <= static_cast<int>(kNanosecondDigits);
 }
 
 }  // namespace wayferry

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "convert/PointSink.h"
@@ -29,14 +31,26 @@ std::int64_t DaysFromCivil(int year, int month, int day);
 void CivilFromDays(std::int64_t days, int& year, int& month, int& day);
 
 // Seconds since 1970-01-01T00:00:00Z and the fraction as nanoseconds (digits beyond the ninth
-// are cut), as PointSink::AddTime takes them.
+// are cut).
 UtcTime UtcTimeOf(const CivilTime& time);
+
+// The moment of a time read from text, with the decimals of its fraction as written (the
+// nanoseconds hold the first nine of them).
+KeptTime KeptTimeOf(const CivilTime& time);
+
+// The decimals a fraction of nanoseconds (0 to 999999999) needs: 0 for none, 1 for 500000000,
+// 9 at most.
+int SignificantDecimals(std::int32_t nanoseconds);
 
 // Reads a receiver's time and date fields: "hhmmss", optionally "." and any number of digits,
 // and "ddmmyy", where years 80 to 99 are 1980 to 1999 and 00 to 79 are 2000 to 2079. False when
 // either does not have that shape or names no real moment (hour 24, 31 April); `time` is then
 // unspecified. The fraction views `hhmmss`.
 bool ReadReceiverTime(std::string_view hhmmss, std::string_view ddmmyy, CivilTime& time);
+
+// A receiver's time and date fields as ReadReceiverTime reads them, with their decimals as
+// written; nothing when they name no moment or the fraction has more than nine digits.
+std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view ddmmyy);
 
 // The receiver's two fields of a moment but the fraction, which the caller writes after a ".":
 // "hhmmss" and "ddmmyy", six characters each. False, writing nothing, for a year outside 1980 to
@@ -54,5 +68,11 @@ bool ReadIsoTime(std::string_view text, CivilTime& time);
 // end. Needs room for kIsoTimeLength + fraction.size() bytes.
 inline constexpr std::size_t kIsoTimeLength = 21;
 char* WriteIsoTime(const CivilTime& time, char* out);
+// A kept time as WriteIsoTime writes it, with as many decimals as it was given (nine at most):
+// "1998-08-11T07:15:48Z", "2020-02-29T23:59:59.25Z".
+std::string IsoTimeText(const KeptTime& time);
+// True for a kept time that IsoTimeText writes as it was given: of the years 0 to 9999, with
+// nanoseconds 0 to 999999999 and 0 to 9 decimals.
+bool IsWritableTime(const KeptTime& time);
 
 }  // namespace wayferry

@@ -24,9 +24,6 @@ const std::array<char16_t, 128> kWindows1252High = {
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,  //
 };
 
-namespace {
-
-// The length of the UTF-8 sequence at bytes[at], 0 when it is not well-formed there.
 std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t& character) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
   const unsigned char lead = byte(0);
@@ -60,6 +57,8 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
   }
   return length;
 }
+
+namespace {
 
 // True for the characters that XML 1.0 cannot hold.
 bool IsForbiddenInXml(char32_t c) {

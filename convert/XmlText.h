@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ extern const std::array<char16_t, 128> kWindows1252High;
 
 // Appends the UTF-8 of a character of the Basic Multilingual Plane (below U+10000).
 void AppendUtf8(std::string& out, char16_t character);
+
+// The length of the well-formed UTF-8 character at bytes[at] (at below bytes.size()), 1 to 4,, and
+// the character; 0 when the bytes there are not one (an overlong form, a surrogate, beyond
+// U+10FFFF, a stray continuation byte, a character cut short), `character` then being unspecified.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t& character);
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond
 // U+10FFFF).

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -71,14 +72,10 @@ class Recorder final : public wayferry::PointSink {
   NO_COVERAGE void AddPoint(double latitude, double longitude) override {
     paths.back().points.push_back({latitude, longitude, false, {}});
   }
-  NO_COVERAGE void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override {
-    wayferry::CivilTime time;
-    Require(wayferry::ReadReceiverTime(hhmmss, ddmmyy, time), "a receiver time told unreadable");
-    AddTime(wayferry::UtcTimeOf(time));
-  }
-  NO_COVERAGE void AddTime(const wayferry::UtcTime& time) override {
+  NO_COVERAGE void AddTime(const std::optional<wayferry::KeptTime>& time) override {
+    Require(time.has_value(), "a time told unreadable");
     paths.back().points.back().timed = true;
-    paths.back().points.back().time = time;
+    paths.back().points.back().time = time->time;
   }
   // The points of the paths of a kind, one after the other; a route's parts (when `routeParts`
   // tells them apart) joined where they meet.

@@ -17,6 +17,9 @@
 #include <cmath>
 #include <vector>
 
+#include "convert/FiguresText.h"
+#include "convert/Geodesy.h"
+
 namespace wayferry {
 namespace {
 

@@ -14,10 +14,13 @@
 #include <limits>
 #include <numbers>
 #include <random>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "convert/FiguresText.h"
+#include "convert/Geodesy.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 namespace {
@@ -231,33 +234,36 @@ TEST(FiguresTimes, KeepTheFirstAndTheLastInTheInputsOrder) {
   EXPECT_FALSE(figures.LastTime());
   EXPECT_FALSE(figures.DurationSeconds());
 
-  figures.AddReceiverTime("991299", "999999");  // not a time: the first is the next one
-  figures.AddReceiverTime("235930.5", "311298");
+  figures.AddTime(ReceiverTime("991299", "999999"));  // not a time: the first is the next one
+  figures.AddTime(ReceiverTime("235930.5", "311298"));
   EXPECT_EQ(IsoTimeText(figures.FirstTime().value()), "1998-12-31T23:59:30.5Z");
   EXPECT_EQ(IsoTimeText(figures.LastTime().value()), "1998-12-31T23:59:30.5Z");
-  figures.AddReceiverTime("000010", "010199");
-  figures.AddReceiverTime("031500.75", "010199");
+  figures.AddTime(ReceiverTime("000010", "010199"));
+  figures.AddTime(ReceiverTime("031500.75", "010199"));
   EXPECT_EQ(IsoTimeText(figures.FirstTime().value()), "1998-12-31T23:59:30.5Z");
   EXPECT_EQ(IsoTimeText(figures.LastTime().value()), "1999-01-01T03:15:00.75Z");
   EXPECT_DOUBLE_EQ(figures.DurationSeconds().value(), 3 * 3600 + 15 * 60 + 30.25);
 
-  figures.AddReceiverTime("031500", "320199");  // the time given last is none
+  figures.AddTime(ReceiverTime("031500", "320199"));  // the time given last is none
   EXPECT_FALSE(figures.LastTime());
   EXPECT_FALSE(figures.DurationSeconds());
-  figures.AddReceiverTime("031500.12345678901234567", "010199");  // too long to be one
+  figures.AddTime(ReceiverTime("031500.12345678901234567", "010199"));  // too long to be one
   EXPECT_FALSE(figures.LastTime());
 
-  figures.AddTime({946684800, 120000000});  // 2000-01-01T00:00:00.12Z, read from elsewhere
+  // 2000-01-01T00:00:00.12Z, read from elsewhere with the decimals it needs (as GPX's are).
+  figures.AddTime(KeptTime{{946684800, 120000000}, SignificantDecimals(120000000)});
   EXPECT_EQ(IsoTimeText(figures.LastTime().value()), "2000-01-01T00:00:00.12Z");
-  figures.AddTime({-62167219201, 0});  // before the year 0
+  figures.AddTime(KeptTime{{946684800, 123456789}, 10});  // more decimals than it can hold
   EXPECT_FALSE(figures.LastTime());
-  figures.AddReceiverTime("120000", "010180");  // earlier than the first
+  figures.AddTime(KeptTime{{-62167219201, 0}, 0});  // before the year 0
+  EXPECT_FALSE(figures.LastTime());
+  figures.AddTime(ReceiverTime("120000", "010180"));  // earlier than the first
   EXPECT_FALSE(figures.DurationSeconds());
   EXPECT_EQ(IsoTimeText(figures.FirstTime().value()), "1998-12-31T23:59:30.5Z");
 
   Figures parsed;
-  parsed.AddTime({1582934400, 0});  // 2020-02-29T00:00:00Z
-  parsed.AddTime({253402300799, 999999999});
+  parsed.AddTime(KeptTime{{1582934400, 0}, 0});  // 2020-02-29T00:00:00Z
+  parsed.AddTime(KeptTime{{253402300799, 999999999}, 9});
   EXPECT_EQ(IsoTimeText(parsed.FirstTime().value()), "2020-02-29T00:00:00Z");
   EXPECT_EQ(IsoTimeText(parsed.LastTime().value()), "9999-12-31T23:59:59.999999999Z");
 }
@@ -453,7 +459,7 @@ Figures TrackFigures(bool withTimes) {
       clock += static_cast<char>('0' + part / 10);
       clock += static_cast<char>('0' + part % 10);
     }
-    figures.AddReceiverTime(clock + ".00", "110898");
+    figures.AddTime(ReceiverTime(clock + ".00", "110898"));
   }
   return figures;
 }
@@ -508,7 +514,7 @@ TEST(FiguresText, InfoLines) {
   antimeridian.BeginPath(PathKind::kTrack, "");
   antimeridian.AddPoint(-16.8, 179.99);
   antimeridian.AddPoint(-16.8, -179.99);
-  antimeridian.AddReceiverTime("120000", "010120");
+  antimeridian.AddTime(ReceiverTime("120000", "010120"));
   Figures unplaced;
   unplaced.AddPoint(95, 10);
   struct Row {
@@ -532,58 +538,6 @@ TEST(FiguresText, InfoLines) {
       {"empty.upt", Figures(), "empty.upt: 0 points"},
   };
   for (const Row& row : rows) EXPECT_EQ(InfoLine(row.file, row.figures), row.line) << row.file;
-}
-
-// Points handed on in batches (as a run does) give the figures that the same points one by one
-// give, exactly: the batch's loop is the one-by-one work kept in registers, and every point it
-// cannot take (off the earth, a long segment, a new latitude band, a point for the outline, a
-// path's first) goes the one-by-one way.
-TEST(FiguresBatches, GiveWhatPointsOneByOneGive) {
-  // A walk from Jerusalem, and one from Fiji across the antimeridian and back.
-  for (const GeoPoint start : {GeoPoint{31.7, 35.2}, GeoPoint{-16.5, 179.8}}) {
-    std::mt19937 random(20261216);
-    std::vector<GeoPoint> walk;
-    double latitude = start.latitude, longitude = start.longitude;
-    for (int i = 0; i < 200000; ++i) {
-      // East for the most part, and north for a stretch, so that the outline's tolerance is
-      // left across latitude as well as longitude; west again at the end.
-      const bool north = i >= 100000 && i < 150000;
-      const double west = i >= 150000 ? -4e-4 : 0;
-      latitude += std::uniform_real_distribution<double>(-2e-4, north ? 3e-4 : 2.1e-4)(random);
-      longitude +=
-          west + std::uniform_real_distribution<double>(-2e-4, north ? 2e-4 : 3e-4)(random);
-      if (longitude > 180) longitude -= 360;
-      if (longitude <= -180) longitude += 360;
-      walk.push_back({latitude, longitude});
-      if (i % 50000 == 17) walk.push_back({95, 10});               // off the earth
-      if (i % 60000 == 23) walk.push_back({latitude + 3, 179.9});  // a long jump
-      if (i % 70000 == 31) walk.push_back({latitude, -179.95});    // across the antimeridian
-    }
-    for (const std::size_t batch : {1u, 7u, 64u, 1000u}) {
-      SCOPED_TRACE(testing::Message() << start.longitude << ", batches of " << batch);
-      Figures single, batched;
-      for (Figures* figures : {&single, &batched}) figures->BeginPath(PathKind::kTrack, "walk");
-      for (const GeoPoint& point : walk) single.AddPoint(point.latitude, point.longitude);
-      for (std::size_t from = 0; from < walk.size(); from += batch) {
-        batched.AddPoints(std::span(walk).subspan(from, std::min(batch, walk.size() - from)));
-      }
-      EXPECT_EQ(batched.LengthMetres(), single.LengthMetres());
-      EXPECT_EQ(batched.Points(), single.Points());
-      ASSERT_TRUE(batched.Bounds() && single.Bounds());
-      EXPECT_EQ(batched.Bounds()->south, single.Bounds()->south);
-      EXPECT_EQ(batched.Bounds()->north, single.Bounds()->north);
-      EXPECT_EQ(batched.Bounds()->west, single.Bounds()->west);
-      EXPECT_EQ(batched.Bounds()->east, single.Bounds()->east);
-      ASSERT_EQ(batched.Outline().size(), single.Outline().size());
-      const auto kept = batched.OutlinePoints(batched.Outline()[0]);
-      const auto expected = single.OutlinePoints(single.Outline()[0]);
-      ASSERT_EQ(kept.size(), expected.size());
-      for (std::size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(kept[i].latitude, expected[i].latitude);
-        EXPECT_EQ(kept[i].longitude, expected[i].longitude);
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/CliRunner.h"
 #include "convert/ConversionRun.h"
 #include "convert/Figures.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/PathRecorder.h"
 #include "tests/support/TestSupport.h"
 
@@ -44,11 +44,7 @@ class BothSinks final : public PointSink {
     one_.AddPoint(latitude, longitude);
     other_.AddPoint(latitude, longitude);
   }
-  void AddReceiverTime(std::string_view time, std::string_view date) override {
-    one_.AddReceiverTime(time, date);
-    other_.AddReceiverTime(time, date);
-  }
-  void AddTime(const UtcTime& time) override {
+  void AddTime(const std::optional<KeptTime>& time) override {
     one_.AddTime(time);
     other_.AddTime(time);
   }

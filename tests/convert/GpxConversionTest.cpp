@@ -135,7 +135,7 @@ TEST(ReceiverToGpx, SinkIsToldEveryPathPointAndTime) {
       "point -1.000000 -2.000000",
       "begin track t",
       "point 32.057600 35.205750",
-      "receiver time 101520.5 151226",
+      "time 1797329720 500000000 1",
       "begin track X",
       "point 32.057600 35.205750",
   };
@@ -415,7 +415,7 @@ TEST(GpxToReceiver, SinkIsToldWhatIsWritten) {
        gpx11 + "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><time>2026-12-15T10:15:20.5Z</time>"
                "</trkpt></trkseg></trk></gpx>",
        Wanting(false, false, true),
-       {"begin track ", "point 3.000000 4.000000", "time 1797329720 500000000"}},
+       {"begin track ", "point 3.000000 4.000000", "time 1797329720 500000000 1"}},
       // Waypoints after a route, out of the schema's order, are a path of their own.
       {"waypoints after a route",
        "<gpx><wpt lat=\"1\" lon=\"2\"/><rte><rtept lat=\"3\" lon=\"4\"/></rte>"

@@ -19,8 +19,8 @@
 #include "convert/PointSink.h"
 #include "convert/ReceiverRecords.h"
 #include "convert/ReceiverToGpx.h"
-#include "tests/support/TestSupport.h"
 #include "convert/TextFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace wayferry::test {
 
@@ -201,12 +201,11 @@ class RecordingSink final : public PointSink {
     std::snprintf(text, sizeof text, "point %.6f %.6f", latitude, longitude);
     calls.emplace_back(text);
   }
-  void AddReceiverTime(std::string_view hhmmss, std::string_view ddmmyy) override {
-    calls.push_back("receiver time " + std::string(hhmmss) + " " + std::string(ddmmyy));
-  }
-  void AddTime(const UtcTime& time) override {
-    calls.push_back("time " + std::to_string(time.seconds) + " " +
-                    std::to_string(time.nanoseconds));
+  void AddTime(const std::optional<KeptTime>& time) override {
+    calls.push_back(time ? "time " + std::to_string(time->time.seconds) + " " +
+                               std::to_string(time->time.nanoseconds) + " " +
+                               std::to_string(time->fractionDigits)
+                         : "no time");
   }
 };
 

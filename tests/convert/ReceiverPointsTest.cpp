@@ -14,9 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/PathRecorder.h"
 #include "convert/ReceiverPoints.h"
 #include "convert/ReceiverRecords.h"
+#include "convert/TrackLineLayout.h"
+#include "tests/support/PathRecorder.h"
 
 namespace wayferry {
 namespace {
@@ -27,6 +28,14 @@ std::string Sentence(const std::string& body) {
   char checksum[4];
   std::snprintf(checksum, sizeof checksum, "*%02X", XorOfBytes(body.substr(1)));
   return body + checksum;
+}
+
+// Reads a line of the fixed shape as the text conversion hands it on: with its position read
+// from the fixed places.
+void ReadFixed(ReceiverPointReader& reader, const std::string& line) {
+  FixedPosition position;
+  ASSERT_TRUE(ReadFixedPosition(line, position)) << line;
+  reader.Read(line, &position);
 }
 
 TEST(ReceiverPoints, FixedPlacesGiveWhatFieldsGive) {
@@ -66,8 +75,8 @@ TEST(ReceiverPoints, FixedPlacesGiveWhatFieldsGive) {
   PathRecorder fixed, fields;
   ReceiverPointReader fast(fixed, false), general(fields, false);
   for (const std::string& line : lines) {
-    fast.Read(line, true);
-    general.Read(line, false);
+    ReadFixed(fast, line);
+    general.Read(line, nullptr);
   }
   fast.Finish();
   general.Finish();
@@ -143,7 +152,7 @@ TEST(ReceiverPoints, FixedPlacesTakeEveryDigitExactly) {
         longitude.degrees, longitude.minutes, longitude.thousandths, longitude.away ? 'W' : 'E',
         lines.empty() ? "101520.00" : "101521.00");
     lines.push_back(Sentence(body));
-    reader.Read(lines.back(), true);
+    ReadFixed(reader, lines.back());
   }
   reader.Finish();
 

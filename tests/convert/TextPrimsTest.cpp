@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <random>
@@ -34,6 +35,31 @@ TEST(FindText, PositionsFromOneAndZeroWhenAbsent) {
   };
   for (const auto& row : rows) {
     EXPECT_EQ(FindText(row.sought, row.text), row.expected) << row.sought << " in " << row.text;
+  }
+}
+
+// Every length up to a block and past it, with a separator at each place in turn and the other
+// two places on, among "+" (between "*" and "," in ASCII), so that a byte found in the wrong
+// lane, missed in the tail after the whole sixteens, or taken beyond the block shows.
+TEST(FindSeparators, MarksEachCommaAndStarInItsPlace) {
+  const auto bit = [](std::size_t place) {
+    return place < kSeparatorBlock ? std::uint64_t{1} << place : 0;
+  };
+  for (std::size_t size = 0; size <= kSeparatorBlock + 3; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      const bool other = at + 2 < size;  // the other separator two places on
+      std::string text(size, '+');
+      text[at] = ',';
+      if (other) text[at + 2] = '*';
+      SeparatorMasks masks = FindSeparators(text);
+      ASSERT_EQ(masks.commas, bit(at)) << "size " << size << ", comma at " << at;
+      ASSERT_EQ(masks.stars, other ? bit(at + 2) : 0) << "size " << size << ", comma at " << at;
+      text[at] = '*';
+      if (other) text[at + 2] = ',';
+      masks = FindSeparators(text);
+      ASSERT_EQ(masks.stars, bit(at)) << "size " << size << ", star at " << at;
+      ASSERT_EQ(masks.commas, other ? bit(at + 2) : 0) << "size " << size << ", star at " << at;
+    }
   }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-// A point sink that keeps the paths it is told, with their points, and the receiver times.
+// A point sink that keeps the paths it is told, with their points, and the times.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ class PathRecorder final : public PointSink {
     }
   };
   std::vector<Path> paths;
-  std::vector<std::string> times;  // "hhmmss ddmmyy" as told
+  std::vector<std::string> times;  // "SECONDS NANOSECONDS DECIMALS" as told, or "none"
 
   void BeginPath(PathKind kind, std::string_view name) override {
     if (!paths.empty() && paths.back().kind == kind && paths.back().name == name) return;
@@ -42,10 +43,12 @@ class PathRecorder final : public PointSink {
     if (paths.empty()) paths.push_back({PathKind::kTrack, {}, {}});
     paths.back().points.push_back({latitude, longitude});
   }
-  void AddReceiverTime(std::string_view time, std::string_view date) override {
-    times.push_back(std::string(time) + ' ' + std::string(date));
+  void AddTime(const std::optional<KeptTime>& time) override {
+    times.push_back(time ? std::to_string(time->time.seconds) + ' ' +
+                               std::to_string(time->time.nanoseconds) + ' ' +
+                               std::to_string(time->fractionDigits)
+                         : "none");
   }
-  void AddTime(const UtcTime&) override {}
 };
 
 }  // namespace wayferry::test
