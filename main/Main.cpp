@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "convert/FiguresText.h"
 #include "MapConv/MapConv.h"
 #include "MapConv/PalestineGrid.h"
 #include "main/Skin.h"

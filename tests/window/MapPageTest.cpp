@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "convert/Geodesy.h"
 #include "main/MapPage.h"
 
 using namespace wayferry;
