@@ -219,11 +219,11 @@ std::string ReceiverFileStem(std::string_view path) {
   return stem;
 }
 
-std::string MadeReceiverName(std::string_view stem, std::uint64_t number) {
+std::string MadeReceiverName(std::string_view stem, std::uint64_t number, std::size_t length) {
   if (stem.empty()) return {};
   const std::string digits = std::to_string(number);
-  if (digits.size() + 1 >= kReceiverNameLength) return digits;
-  std::string name(stem.substr(0, kReceiverNameLength - digits.size() - 1));
+  if (digits.size() + 1 >= length) return digits.substr(0, length);
+  std::string name(stem.substr(0, length - digits.size() - 1));
   DropTrailingBlanks(name, 0);
   name += ' ';
   name += digits;
@@ -239,68 +239,48 @@ ReceiverNames::Assigned ReceiverNames::Assign(std::string_view wanted, std::stri
   if (wanted.empty()) {
     NextOwnName();
     assigned.made = true;
-    assigned.name = Insert(signature);
+    assigned.name = Insert();
     return assigned;
   }
+  // A repeat of a waypoint written before.
+  key_.assign(wanted);
+  key_ += '\0';
+  key_ += signature;
+  if (const auto found = written_.find(key_); found != written_.end()) {
+    assigned.isNew = false;
+    assigned.name = found->second;
+    return assigned;
+  }
+
   candidate_.clear();
   ReceiverTextTally own;
   AppendReceiverName(candidate_, wanted, own);
   if (candidate_.empty()) {
     candidate_ = MadeReceiverName(fileStem_, place_);
     assigned.made = true;
-    if (candidate_.empty()) {
-      NextOwnName();
-      tally += own;
-      assigned.name = Insert(signature);
-      return assigned;
-    }
+    if (candidate_.empty()) NextOwnName();
   }
-
-  // The name itself, when free or this very waypoint's.
-  if (const auto found = signatures_.find(candidate_); found == signatures_.end()) {
-    tally += own;
-    assigned.name = Insert(signature);
-    return assigned;
-  } else if (found->second == signature) {
-    assigned.isNew = false;
-    assigned.name = found->first;
-    return assigned;
+  if (taken_.contains(candidate_)) {
+    // The first free "NAME-N", the name cut to leave room for the suffix.
+    const std::string base = candidate_;
+    std::uint64_t& next = nextSuffix_.try_emplace(base, 2).first->second;
+    do {
+      const std::string suffix = "-" + std::to_string(next++);
+      candidate_.assign(base, 0,
+                        kReceiverNameLength - std::min(suffix.size(), kReceiverNameLength));
+      DropTrailingBlanks(candidate_, 0);
+      candidate_ += suffix;
+    } while (taken_.contains(candidate_));
+    assigned.suffixed = true;
   }
-  // The name is another waypoint's: this one may have been renamed before.
-  key_ = candidate_;
-  key_ += '\0';
-  key_ += signature;
-  if (const auto found = renamed_.find(key_); found != renamed_.end()) {
-    assigned.isNew = false;
-    assigned.name = signatures_.find(found->second)->first;
-    return assigned;
-  }
-  // The first free "NAME-N", the name cut to leave room for the suffix.
-  const std::string base = candidate_;
-  std::uint64_t& next = nextSuffix_.try_emplace(base, 2).first->second;
-  for (;; ++next) {
-    const std::string suffix = "-" + std::to_string(next);
-    candidate_.assign(base, 0, kReceiverNameLength - std::min(suffix.size(), kReceiverNameLength));
-    DropTrailingBlanks(candidate_, 0);
-    candidate_ += suffix;
-    const auto found = signatures_.find(candidate_);
-    if (found == signatures_.end()) break;
-    if (found->second == signature) {
-      assigned.isNew = false;
-      assigned.name = found->first;
-      return assigned;
-    }
-  }
-  ++next;
-  renamed_.emplace(key_, candidate_);
   tally += own;
-  assigned.suffixed = true;
-  assigned.name = Insert(signature);
+  assigned.name = Insert();
+  written_.emplace(key_, assigned.name);
   return assigned;
 }
 
-std::string_view ReceiverNames::Insert(std::string_view signature) {
-  return signatures_.emplace(candidate_, signature).first->first;
+std::string_view ReceiverNames::Insert() {
+  return *taken_.insert(candidate_).first;
 }
 
 void ReceiverNames::NextOwnName() {
@@ -309,7 +289,7 @@ void ReceiverNames::NextOwnName() {
     candidate_ = "WPT";
     if (number.size() < 3) candidate_.append(3 - number.size(), '0');
     candidate_ += number;
-  } while (signatures_.contains(candidate_));
+  } while (taken_.contains(candidate_));
 }
 
 }  // namespace wayferry

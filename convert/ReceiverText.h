@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace wayferry {
 
@@ -156,9 +157,11 @@ std::string_view ReceiverIconCode(std::string_view symbol, ReceiverTextTally& ta
 // transliterated, blanks at either end dropped ("/trips/Москва.gpx" gives "Moskva"). May be empty.
 std::string ReceiverFileStem(std::string_view path);
 
-// A name made from a file's stem and a number, within kReceiverNameLength: the stem, cut to
-// leave room, a blank and the number ("Moskva 12"); empty when the stem is.
-std::string MadeReceiverName(std::string_view stem, std::uint64_t number);
+// A name made from a file's stem and a number, within `length` characters: the stem, cut to
+// leave room, a blank and the number ("Moskva 12"); the number alone (cut if it must be) when
+// there is no room for more; empty when the stem is.
+std::string MadeReceiverName(std::string_view stem, std::uint64_t number,
+                             std::size_t length = kReceiverNameLength);
 
 // The names of the waypoints of one receiver file, each unique there, as route sentences find
 // their waypoints by name.
@@ -192,15 +195,14 @@ class ReceiverNames {
   Assigned Assign(std::string_view wanted, std::string_view signature, ReceiverTextTally& tally);
 
  private:
-  std::string_view Insert(std::string_view signature);
+  std::string_view Insert();
   void NextOwnName();
 
   std::string fileStem_;
-  // Every name taken, with the other fields of the waypoint that took it.
-  std::unordered_map<std::string, std::string> signatures_;
-  // A renamed waypoint by its name before the suffix and its other fields; then the suffix to
-  // try next for that name.
-  std::unordered_map<std::string, std::string> renamed_;
+  std::unordered_set<std::string> taken_;  // every name written
+  // The name of each waypoint written under a name of the file read, by that name and its other
+  // fields; then, by a name taken, the suffix to try next for it.
+  std::unordered_map<std::string, std::string_view> written_;
   std::unordered_map<std::string, std::uint64_t> nextSuffix_;
   std::uint64_t nextOwnName_ = 1;  // WPT001, ...
   std::uint64_t place_ = 0;        // of the point being named, from 1

@@ -190,6 +190,8 @@ TEST(ReceiverText, NamesUniqueInAFileAfterTheyAreCut) {
       {"that one again", "Trailhead parking north gate", "P2", "Trailhead parking-2", false, false,
        false},
       {"a third", "Trailhead parking nowhere", "P3", "Trailhead parking-3", true, false, true},
+      {"another name, equal once cut, the same fields", "Trailhead parking north", "P1",
+       "Trailhead parking-4", true, false, true},
       {"a name that is a suffixed one", "Trailhead parking-2", "P4", "Trailhead parking--2", true,
        false, true},
       {"a suffix already taken", "Lake-2", "L1", "Lake-2", true, false, false},
@@ -201,8 +203,8 @@ TEST(ReceiverText, NamesUniqueInAFileAfterTheyAreCut) {
       {"no name, the same fields", "", "N1", "WPT002", true, true, false},
       {"a name taken by a real one", "WPT003", "N2", "WPT003", true, false, false},
       {"no name: the next free", "", "N3", "WPT004", true, true, false},
-      {"nothing left by transliteration", "🙂", "E1", "Moskva walk 16", true, true, false},
-      {"nothing but blanks", " , ", "E2", "Moskva walk 17", true, true, false},
+      {"nothing left by transliteration", "🙂", "E1", "Moskva walk 17", true, true, false},
+      {"nothing but blanks", " , ", "E2", "Moskva walk 18", true, true, false},
   };
   ReceiverNames names(ReceiverFileStem("/trips/Москва walk.gpx"));
   ReceiverTextTally tally;
@@ -214,9 +216,9 @@ TEST(ReceiverText, NamesUniqueInAFileAfterTheyAreCut) {
     EXPECT_EQ(assigned.suffixed, row.suffixed) << row.what << " " << row.wanted;
     EXPECT_LE(assigned.name.size(), kReceiverNameLength) << row.what;
   }
-  // Counted once per name written: three cut (the repeats are not), Köln and the emoji
+  // Counted once per name written: four cut (the repeats are not), Köln and the emoji
   // transliterated, the comma blanked.
-  EXPECT_EQ(tally.namesCut, 3u);
+  EXPECT_EQ(tally.namesCut, 4u);
   EXPECT_EQ(tally.namesTransliterated, 2u);
   EXPECT_EQ(tally.charactersBlanked, 1u);
 
@@ -251,6 +253,11 @@ TEST(ReceiverText, FileStemsAndMadeNames) {
   EXPECT_EQ(MadeReceiverName("Jerusalem day walk north", 7), "Jerusalem day walk 7");
   EXPECT_EQ(MadeReceiverName("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1234), "ABCDEFGHIJKLMNO 1234");
   EXPECT_EQ(MadeReceiverName("", 3), "");
+  // Within a shorter length: the number first.
+  EXPECT_EQ(MadeReceiverName("Jerusalem day walk north", 7, 17), "Jerusalem day w 7");
+  EXPECT_EQ(MadeReceiverName("walk", 1234, 6), "w 1234");
+  EXPECT_EQ(MadeReceiverName("walk", 1234, 5), "1234");
+  EXPECT_EQ(MadeReceiverName("walk", 1234, 3), "123");
 }
 
 TEST(ReceiverText, OneWarningOfWhatChanged) {
