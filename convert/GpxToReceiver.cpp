@@ -359,7 +359,8 @@ class Conversion final : public GpxEvents {
       if (name.size() > keep) {
         name.resize(keep);
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        routeNameTally_.namesCut = 1;
+        routeNameTally_.namesCut = 0;
+        routeNameTally_.namesCutToFit = 1;
       }
     } else {
       const bool ownStem = routeNameLeftEmpty_ && !fileStem_.empty();

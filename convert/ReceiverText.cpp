@@ -97,6 +97,7 @@ const std::unordered_map<std::string, std::string_view>& IconsByName() {
 ReceiverTextTally& ReceiverTextTally::operator+=(const ReceiverTextTally& other) {
   namesTransliterated += other.namesTransliterated;
   namesCut += other.namesCut;
+  namesCutToFit += other.namesCutToFit;
   commentsCut += other.commentsCut;
   iconsUnknown += other.iconsUnknown;
   charactersBlanked += other.charactersBlanked;
@@ -122,9 +123,14 @@ std::string ReceiverTextWarning(const ReceiverTextTally& tally) {
   };
   part(tally.namesTransliterated, plural(tally.namesTransliterated, "name", "names"),
        "transliterated");
-  // After the names transliterated, "3 cut to 20 characters" takes its noun from them.
+  // After a part of the names, "3 cut to 20 characters" takes its noun from it.
   part(tally.namesCut, tally.namesTransliterated > 0 ? "" : plural(tally.namesCut, "name", "names"),
        "cut to " + std::to_string(kReceiverNameLength) + " characters");
+  part(tally.namesCutToFit,
+       tally.namesTransliterated + tally.namesCut > 0
+           ? ""
+           : plural(tally.namesCutToFit, "name", "names"),
+       "cut to fit a sentence");
   part(tally.commentsCut, plural(tally.commentsCut, "comment", "comments"),
        "cut to fit a sentence");
   part(tally.iconsUnknown, plural(tally.iconsUnknown, "icon", "icons"),
@@ -180,7 +186,7 @@ void AppendReceiverName(std::string& out, std::string_view text, ReceiverTextTal
   if (out.size() - start > length) {
     out.resize(start + length);
     DropTrailingBlanks(out, start);
-    ++tally.namesCut;
+    ++(length < kReceiverNameLength ? tally.namesCutToFit : tally.namesCut);
   }
 }
 

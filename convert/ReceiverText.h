@@ -108,17 +108,21 @@ inline constexpr std::string_view kDefaultIcon = "a";
 struct ReceiverTextTally {
   std::uint64_t namesTransliterated = 0;  // names that held characters beyond ASCII
   std::uint64_t namesCut = 0;             // names longer than kReceiverNameLength
-  std::uint64_t commentsCut = 0;          // comments longer than their sentence's room
-  std::uint64_t iconsUnknown = 0;         // icons that are no receiver icon's code or name
-  std::uint64_t charactersBlanked = 0;    // "," "*" "$" and control characters, in any field
+  // Names cut shorter than that to leave room for the rest of their sentences (route and track
+  // names), counted here only.
+  std::uint64_t namesCutToFit = 0;
+  std::uint64_t commentsCut = 0;        // comments longer than their sentence's room
+  std::uint64_t iconsUnknown = 0;       // icons that are no receiver icon's code or name
+  std::uint64_t charactersBlanked = 0;  // "," "*" "$" and control characters, in any field
 
   ReceiverTextTally& operator+=(const ReceiverTextTally& other);
 };
 
 // The warning of a tally, its parts that are not zero in this order: "12 names transliterated,
-// 3 cut to 20 characters, 2 comments cut to fit a sentence, 5 icons unknown to the receiver set
-// to a" ("3 names cut to 20 characters" when none was transliterated); empty when all four are
-// zero. The characters blanked are not part of it: they have a note of their own, which says why.
+// 3 cut to 20 characters, 1 cut to fit a sentence, 2 comments cut to fit a sentence, 5 icons
+// unknown to the receiver set to a", the names' parts after the first without their noun ("3
+// names cut to 20 characters" when none was transliterated); empty when all five are zero. The
+// characters blanked are not part of it: they have a note of their own, which says why.
 std::string ReceiverTextWarning(const ReceiverTextTally& tally);
 
 // True for a character that would break a sentence: "," "*" "$" and codes 0-31 and 127.
@@ -138,7 +142,7 @@ bool AppendReceiverText(std::string& out, std::string_view text, std::uint64_t& 
 
 // Appends a name: `text` as AppendReceiverText makes it, without blanks at either end, cut to
 // `length` characters (1 to 20) with no blank left at the cut's end. Counts it in the tally when
-// transliterated or cut, and the characters blanked.
+// transliterated or cut (as cut to fit when `length` is below 20), and the characters blanked.
 void AppendReceiverName(std::string& out, std::string_view text, ReceiverTextTally& tally,
                         std::size_t length = kReceiverNameLength);
 

@@ -277,10 +277,11 @@ TEST(GpxToReceiver, RouteAndTrackNamesFitTheirSentences) {
   WriteFile(dir / "walk.gpx", gpx);
   GpxToReceiverRun run(dir / "walk");
   const auto report = run.Run(dir / "walk.gpx", Wanting(false, true, true));
-  // Two routes, two tracks; the first route's name cut to 20 and further to fit, the long track
-  // name to 17, the two waypoint names to 20.
+  // Two routes, two tracks; the two waypoint names cut to 20, the first route's name and the long
+  // track name cut shorter to fit their sentences.
   EXPECT_EQ(report.texts.namesTransliterated, 4u);
-  EXPECT_EQ(report.texts.namesCut, 4u);
+  EXPECT_EQ(report.texts.namesCut, 2u);
+  EXPECT_EQ(report.texts.namesCutToFit, 2u);
 
   std::vector<std::string> routeNames, stops;
   for (const auto& record : test::ReadReceiverFile(dir / "walk.RTE").records) {

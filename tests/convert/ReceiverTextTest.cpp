@@ -67,7 +67,16 @@ TEST(ReceiverText, NamesAndComments) {
     EXPECT_EQ(tally.namesTransliterated, row.transliterated ? 1u : 0u) << row.what;
     EXPECT_EQ(tally.namesCut, row.cut ? 1u : 0u) << row.what;
     EXPECT_EQ(tally.charactersBlanked, row.blanked) << row.what;
-    EXPECT_EQ(tally.commentsCut + tally.iconsUnknown, 0u) << row.what;
+    EXPECT_EQ(tally.namesCutToFit + tally.commentsCut + tally.iconsUnknown, 0u) << row.what;
+  }
+  // A name cut shorter to fit the rest of its sentence, from beyond 20 characters or within.
+  for (const std::string_view text : {"Market to the Mount of Olives", "Market to the Mount"}) {
+    ReceiverTextTally tally;
+    std::string name;
+    AppendReceiverName(name, text, tally, 17);
+    EXPECT_EQ(name, "Market to the Mou") << text;
+    EXPECT_EQ(tally.namesCutToFit, 1u) << text;
+    EXPECT_EQ(tally.namesCut, 0u) << text;
   }
 
   // Comments are cut at the room their sentence has left, after transliteration, so never
@@ -276,6 +285,10 @@ TEST(ReceiverText, OneWarningOfWhatChanged) {
       {{.namesCut = 3}, "3 names cut to 20 characters"},
       {{.namesCut = 1, .iconsUnknown = 2},
        "1 name cut to 20 characters, 2 icons unknown to the receiver set to a"},
+      {{.namesTransliterated = 2, .namesCut = 3, .namesCutToFit = 1},
+       "2 names transliterated, 3 cut to 20 characters, 1 cut to fit a sentence"},
+      {{.namesCutToFit = 2, .commentsCut = 1},
+       "2 names cut to fit a sentence, 1 comment cut to fit a sentence"},
       {{.commentsCut = 4}, "4 comments cut to fit a sentence"},
       {{.charactersBlanked = 7}, ""},  // said in a note of its own
   };
