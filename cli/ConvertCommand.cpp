@@ -46,9 +46,13 @@ constexpr std::string_view kHelpAfterKinds = R"(
   for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
   segments (joined into one track) and any other element; it writes minutes with five decimals
   (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew
-  and split at 42 waypoints, names without ",", "*", "$" or control characters (each becomes a
-  blank) and unique within the file (a suffix -2, -3, ...). Each conversion says in a warning
-  what it changed or could not read.
+  and split at 42 waypoints. Its texts are what the receiver's maker says its files hold: names
+  of at most 20 characters in printable ASCII (other scripts transliterated, "Koln" for "Köln";
+  ",", "*", "$" and control characters blanked), unique within the file once cut (a suffix -2,
+  -3, ...); comments cut to fit a line of 82 bytes; icons from the receiver's 42 codes ("Camping"
+  becomes j, an unknown one the default a). More than 500 waypoints in one file, which some
+  receivers are reported not to load, are warned of. Each conversion says in a warning what it
+  changed or could not read.
 
   -o, --output OUTPUT  write to OUTPUT instead; "-" is standard output. With an existing
                        folder as OUTPUT, each INPUT's output goes into it, under its own name

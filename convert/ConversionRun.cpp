@@ -11,6 +11,7 @@
 
 #include "convert/Errors.h"
 #include "convert/GpxToReceiver.h"
+#include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
 #include "convert/TextPrims.h"
 
@@ -176,8 +177,21 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
            " waypoints), each into parts that go on where the one before ended");
   note(report.segmentsJoined, "segment joined", "segments joined",
        ": a receiver's track has one, so each track's segments are one track");
-  note(report.charactersBlanked, "character blanked", "characters blanked",
+  note(report.texts.charactersBlanked, "character blanked", "characters blanked",
        ": a , * $ or control character in a name, which would break a sentence");
+  if (const std::string texts = ReceiverTextWarning(report.texts); !texts.empty()) {
+    result.notes.push_back({texts, texts + ": a receiver's files hold names of at most " +
+                                       std::to_string(kReceiverNameLength) +
+                                       " characters in ASCII, lines of at most " +
+                                       std::to_string(kSentenceLineBytes) +
+                                       " bytes and its own 42 icons"});
+  }
+  for (const std::uint64_t waypoints : {report.waypointSentences, report.routeWaypointSentences}) {
+    if (waypoints <= kWaypointsPerFileWarned) continue;
+    const std::string many = std::to_string(waypoints) + " waypoints in one file";
+    result.notes.push_back({many, many + ": receivers are reported to load no more than " +
+                                      std::to_string(kWaypointsPerFileWarned)});
+  }
   note(report.namesGenerated, "name made", "names made", " for points without a name");
   note(report.namesSuffixed, "name changed", "names changed",
        ": each was another point's, and route sentences find waypoints by name");

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 #include "convert/Errors.h"
 #include "convert/GpxReader.h"
 #include "convert/OutLine.h"
 #include "convert/ReceiverRecords.h"
+#include "convert/ReceiverText.h"
 #include "convert/Sentences.h"
 #include "convert/TextPrims.h"
 #include "convert/TimeText.h"
@@ -30,6 +30,17 @@ constexpr int kTrackAltitudeWidth = 5;     // "00100", as in the receiver's trac
 // The longest track sentence without its altitude, track name and fraction of a second.
 constexpr std::size_t kTrackSentence = 96;
 
+// A track sentence but its name, with a five-character altitude and a time in thousandths of a
+// second: the room it leaves is the track name's.
+constexpr std::size_t kTrackSentenceWithoutName =
+    std::string_view("$PMGNTRK,DDMM.mmm,N,DDDMM.mmm,E,00000,M,hhmmss.fff,A,,ddmmyy*hh").size();
+constexpr std::size_t kTrackNameLength = kSentenceBytes - kTrackSentenceWithoutName;
+static_assert(kTrackNameLength > 0 && kTrackNameLength <= kReceiverNameLength);
+
+// The waypoint sentence's characters besides the fields that the signature holds, the name, the
+// comment and the icon: "$PMGNWPL," before, three commas between, "*hh" after.
+constexpr std::size_t kWaypointSentenceFrame = 9 + 3 + 3;
+
 // Ends the sentence that begins with "$" at `start` and ends at `end` with "*" and its checksum.
 char* PutChecksum(const char* start, char* end) {
   const unsigned char sum = XorOfBytes({start + 1, static_cast<std::size_t>(end - start - 1)});
@@ -37,23 +48,6 @@ char* PutChecksum(const char* start, char* end) {
   *end++ = kHexDigits[sum >> 4];
   *end++ = kHexDigits[sum & 0xF];
   return end;
-}
-
-bool IsFieldBreaker(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return c == ',' || c == '*' || c == '$' || code < 32 || code == 127;
-}
-
-// Appends a text as a sentence field: each byte that would break the sentence becomes a blank.
-void AppendField(std::string& out, std::string_view text, std::uint64_t& blanked) {
-  for (const char c : text) {
-    if (IsFieldBreaker(c)) {
-      out += ' ';
-      ++blanked;
-    } else {
-      out += c;
-    }
-  }
 }
 
 void AppendPadded(std::string& out, std::int64_t value, int width) {
@@ -105,54 +99,14 @@ std::string Alternatives(const std::vector<std::string_view>& words) {
   return text;
 }
 
-// The names of the waypoints of one file, so that each is unique there.
-class WaypointNames {
- public:
-  // The name under which to write a waypoint that the GPX names `wanted` (a field already, may
-  // be empty) and whose other fields are `signature`. `isNew` is false when the very same
-  // waypoint was written under that name before.
-  const std::string& Assign(std::string_view wanted, std::string_view signature, bool& isNew,
-                            GpxToReceiverReport& report) {
-    isNew = true;
-    if (wanted.empty()) {
-      for (;;) {
-        candidate_ = "WPT";
-        AppendPadded(candidate_, nextGenerated_++, 3);
-        if (!signatures_.contains(candidate_)) break;
-      }
-      ++report.namesGenerated;
-      return Insert(signature);
-    }
-    candidate_.assign(wanted);
-    for (std::int64_t suffix = 2;; ++suffix) {
-      const auto found = signatures_.find(candidate_);
-      if (found == signatures_.end()) break;
-      if (found->second == signature) {
-        isNew = false;
-        return found->first;
-      }
-      candidate_.assign(wanted);
-      candidate_ += '-';
-      candidate_ += std::to_string(suffix);
-    }
-    if (candidate_.size() != wanted.size()) ++report.namesSuffixed;
-    return Insert(signature);
-  }
-
- private:
-  const std::string& Insert(std::string_view signature) {
-    return signatures_.emplace(candidate_, signature).first->first;
-  }
-
-  std::unordered_map<std::string, std::string> signatures_;
-  std::string candidate_;
-  std::int64_t nextGenerated_ = 1;
-};
-
 class Conversion final : public GpxEvents {
  public:
   Conversion(const std::string& inputName, const GpxToReceiverRequest& request)
-      : inputName_(inputName), request_(request) {}
+      : inputName_(inputName),
+        request_(request),
+        fileStem_(ReceiverFileStem(inputName)),
+        waypointNames_(fileStem_),
+        routeNames_(fileStem_) {}
 
   GpxToReceiverReport Run(InTextFile& input) {
     try {
@@ -192,9 +146,9 @@ class Conversion final : public GpxEvents {
 
   void BeginRoute(std::string_view name) override {
     routeName_.clear();
-    std::uint64_t blanked = 0;
-    AppendField(routeName_, name, blanked);
-    if (request_.routes) report_.charactersBlanked += blanked;
+    routeNameTally_ = {};
+    AppendReceiverName(routeName_, name, routeNameTally_);
+    routeNameLeftEmpty_ = routeName_.empty() && !name.empty();
     routeStops_.clear();
     routeIcons_.clear();
     routePoints_ = 0;
@@ -228,13 +182,16 @@ class Conversion final : public GpxEvents {
       if (last == routeStops_.size()) break;
       first = last - 1;
     }
+    report_.texts += routeNameTally_;
   }
 
   void BeginTrack(std::string_view name) override {
     trackName_.clear();
-    std::uint64_t blanked = 0;
-    AppendField(trackName_, name, blanked);
-    if (request_.tracks) report_.charactersBlanked += blanked;
+    trackNameTally_ = {};
+    AppendReceiverName(trackName_, name, trackNameTally_, kTrackNameLength);
+    if (trackName_.empty() && !name.empty()) {
+      trackName_ = MadeReceiverName(fileStem_, report_.tracks + 1, kTrackNameLength);
+    }
     trackSegments_ = 0;
     trackPoints_ = 0;
   }
@@ -246,6 +203,7 @@ class Conversion final : public GpxEvents {
   void TrackPoint(const GpxPoint& point) override {
     if (trackPoints_++ == 0) {
       ++report_.tracks;
+      if (request_.tracks) report_.texts += trackNameTally_;
       if (request_.tracks && request_.sink != nullptr) {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
         inWaypoints_ = false;
@@ -318,11 +276,13 @@ class Conversion final : public GpxEvents {
   }
 
   // Writes the waypoint sentence of a point unless `names` says it was written before; returns
-  // the name it is written under. Leaves the point's icon field in icon_.
-  std::string WriteWaypointSentence(OutTextFile& out, const GpxPoint& point, WaypointNames& names,
+  // the name it is written under. Leaves the point's icon in icon_.
+  std::string WriteWaypointSentence(OutTextFile& out, const GpxPoint& point, ReceiverNames& names,
                                     bool& isNew) {
     if (point.unreadableElevation) ++report_.elevationsLeftOut;
-    // The fields but the name, which decide whether a name already used means this waypoint.
+    // The fields but the name, which decide whether a name already used means this waypoint:
+    // the comment whole, as the room it is cut to depends on the name.
+    ReceiverTextTally fields;
     signature_.clear();
     AppendMinutes(signature_, point.latitude, true, kWaypointMinuteDecimals);
     signature_ += ',';
@@ -332,54 +292,99 @@ class Conversion final : public GpxEvents {
     signature_ += ",M";
     const std::size_t position = signature_.size();
     signature_ += ',';
-    AppendField(signature_, point.comment, report_.charactersBlanked);
+    AppendReceiverText(signature_, point.comment, fields.charactersBlanked);
+    const std::size_t commentEnd = signature_.size();
+    icon_ = ReceiverIconCode(point.symbol, fields);
     signature_ += ',';
-    icon_.clear();
-    AppendField(icon_, point.symbol, report_.charactersBlanked);
-    if (icon_.empty()) icon_ = "a";
     signature_ += icon_;
 
-    name_.clear();
-    AppendField(name_, point.name, report_.charactersBlanked);
-    const std::string& name = names.Assign(name_, signature_, isNew, report_);
+    const ReceiverNames::Assigned assigned = names.Assign(point.name, signature_, report_.texts);
+    isNew = assigned.isNew;
     if (isNew) {
+      report_.texts += fields;
+      if (assigned.made) ++report_.namesGenerated;
+      if (assigned.suffixed) ++report_.namesSuffixed;
+      const std::string_view comment(signature_.data() + position + 1, commentEnd - position - 1);
+      const std::size_t frame =
+          kWaypointSentenceFrame + position + assigned.name.size() + icon_.size();
       line_.assign("$PMGNWPL,");
       line_.append(signature_, 0, position);
       line_ += ',';
-      line_ += name;
-      line_.append(signature_, position);
+      line_ += assigned.name;
+      line_ += ',';
+      AppendReceiverComment(line_, comment, frame < kSentenceBytes ? kSentenceBytes - frame : 0,
+                            report_.texts);
+      line_ += ',';
+      line_ += icon_;
       AppendChecksum(line_);
       out.WriteLine(line_);
     }
-    return name;
+    return std::string(assigned.name);
+  }
+
+  // The route sentence of the stops from `i` (and i + 1 before `last`) in line_, without its
+  // checksum.
+  void PutRouteSentence(std::size_t i, std::size_t last, std::size_t place, std::size_t sentences,
+                        std::uint64_t number, std::string_view name) {
+    line_.assign("$PMGNRTE,");
+    line_ += std::to_string(sentences);
+    line_ += ',';
+    line_ += std::to_string(place);
+    line_ += ",c,";
+    line_ += std::to_string(number);
+    line_ += ',';
+    line_ += name;
+    line_ += ',';
+    line_ += routeStops_[i];
+    line_ += ',';
+    line_ += routeIcons_[i];
+    if (i + 1 < last) {
+      line_ += ',';
+      line_ += routeStops_[i + 1];
+      line_ += ',';
+      line_ += routeIcons_[i + 1];
+    } else {
+      line_ += ",,";
+      line_ += kDefaultIcon;
+    }
+  }
+
+  // The name of a route's part, within `room` characters: the route's own name, or one made of
+  // the file's stem (a name that left nothing) or of "Route" (no name) and the route's number;
+  // " (N)" after the first part.
+  std::string RouteName(std::uint64_t number, int part, std::size_t room) {
+    const std::string suffix = part > 1 ? " (" + std::to_string(part) + ")" : "";
+    const std::size_t keep =
+        std::min(kReceiverNameLength, room > suffix.size() ? room - suffix.size() : 0);
+    std::string name;
+    if (!routeName_.empty()) {
+      name = routeName_;
+      if (name.size() > keep) {
+        name.resize(keep);
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        routeNameTally_.namesCut = 0;
+        routeNameTally_.namesCutToFit = 1;
+      }
+    } else {
+      const bool ownStem = routeNameLeftEmpty_ && !fileStem_.empty();
+      name = MadeReceiverName(ownStem ? std::string_view(fileStem_) : "Route", number, keep);
+    }
+    return name + suffix;
   }
 
   void WriteRouteSentences(std::size_t first, std::size_t last, int part) {
-    const std::int64_t number = static_cast<std::int64_t>(++report_.routesWritten);
-    std::string name = routeName_.empty() ? "Route " + std::to_string(number) : routeName_;
-    if (part > 1) name += " (" + std::to_string(part) + ")";
+    const std::uint64_t number = ++report_.routesWritten;
     const std::size_t sentences = (last - first + 1) / 2;
+    // One name on every sentence of the route, cut so that the longest of them fits.
+    std::size_t longest = 0;
     for (std::size_t i = first, place = 1; i < last; i += 2, ++place) {
-      line_.assign("$PMGNRTE,");
-      line_ += std::to_string(sentences);
-      line_ += ',';
-      line_ += std::to_string(place);
-      line_ += ",c,";
-      line_ += std::to_string(number);
-      line_ += ',';
-      line_ += name;
-      line_ += ',';
-      line_ += routeStops_[i];
-      line_ += ',';
-      line_ += routeIcons_[i];
-      if (i + 1 < last) {
-        line_ += ',';
-        line_ += routeStops_[i + 1];
-        line_ += ',';
-        line_ += routeIcons_[i + 1];
-      } else {
-        line_ += ",,a";
-      }
+      PutRouteSentence(i, last, place, sentences, number, {});
+      longest = std::max(longest, line_.size() + 3);  // and "*hh"
+    }
+    const std::string name =
+        RouteName(number, part, longest < kSentenceBytes ? kSentenceBytes - longest : 0);
+    for (std::size_t i = first, place = 1; i < last; i += 2, ++place) {
+      PutRouteSentence(i, last, place, sentences, number, name);
       AppendChecksum(line_);
       routeSentences_ += line_;
       routeSentences_ += '\n';
@@ -435,15 +440,24 @@ class Conversion final : public GpxEvents {
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
   std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileIndex, once opened
-  WaypointNames waypointNames_, routeNames_;
+  std::string fileStem_;                   // of the GPX, for the names it makes
+  ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
+  // The route being read: its name as a receiver name, what making it changed, and whether it
+  // had a name that left nothing.
   std::string routeName_;
-  std::vector<std::string> routeStops_, routeIcons_;  // of the route being read, when written
-  std::uint64_t routePoints_ = 0;                     // of the route being read
-  std::string routeSentences_;  // of every route, written after all waypoint sentences
+  ReceiverTextTally routeNameTally_;
+  bool routeNameLeftEmpty_ = false;
+  // The route being read, when written: its stops' names and icons (codes of kReceiverIcons).
+  std::vector<std::string> routeStops_;
+  std::vector<std::string_view> routeIcons_;
+  std::uint64_t routePoints_ = 0;  // of the route being read
+  std::string routeSentences_;     // of every route, written after all waypoint sentences
   std::string trackName_;
+  ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
-  std::string line_, signature_, name_, icon_, altitude_, scratch_;
+  std::string line_, signature_, altitude_, scratch_;
+  std::string_view icon_;
 };
 
 }  // namespace

@@ -9,26 +9,31 @@
 // - Waypoint file: one $PMGNWPL per <wpt>: latitude DDMM.mmmmm and longitude DDDMM.mmmmm (five
 //   decimals of a minute), the altitude in whole metres from <ele> ("0257"; 0 without one, as
 //   GPSBabel, like the receiver, reads no waypoint sentence without an altitude), name, comment
-//   (<cmt>) and icon (<sym>, "a" without one).
+//   (<cmt>, cut to the room the sentence leaves it) and icon (<sym> as ReceiverIconCode makes it:
+//   one of the receiver's 42 codes, "a" without one).
 // - Route file: the waypoint sentences of the routes' points, as in a waypoint file, then each
 //   route's sentences, two waypoints each: "$PMGNRTE,count,place,c,route number,route name,name,
 //   icon,name,icon", the last of an odd route ",name,icon,,a". Routes are numbered from 1 in
 //   the order of the file. A route holds at most 42 waypoints: a longer one is written as
 //   consecutive routes, each starting at the waypoint where the one before ended, so that no leg
 //   is lost; the parts after the first are named "NAME (2)", "NAME (3)". A route without a name
-//   is named "Route N" after its number.
+//   is named "Route N" after its number, one whose name leaves nothing after the file ("trip 2").
+//   A route's name is the same on all its sentences, cut so that the longest of them fits.
 // - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
 //   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss with the fraction
 //   of a second as written (two digits at least), A or V (for <fix>none</fix>), the track's name,
 //   UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
-//   ddmmyy cannot tell, is left out (time and date empty).
+//   ddmmyy cannot tell, is left out (time and date empty). The track's name is cut to the room
+//   of a sentence with a five-character altitude and thousandths of a second: 17 characters.
 //
-// Fields: a ",", "*", "$" or control character (codes 0-31 and 127) would break the sentence, so
-// each becomes a blank; every other byte, UTF-8 included, is kept. Waypoint names are unique
-// within each file written, as route sentences find their waypoints by name: a waypoint under a
-// name already used for another position (or altitude, comment, icon) is renamed "NAME-2",
-// "NAME-3", ...; one that repeats a waypoint already written exactly is written once. A point
-// without a name gets the next free name of the receiver's kind, WPT001, WPT002, ...
+// Texts: names, comments and icons are made into what the receiver holds as ReceiverText.h says:
+// printable ASCII (other scripts transliterated; ",", "*", "$" and control characters blanked),
+// names of at most 20 characters, sentences of at most 82 bytes. Waypoint names are unique within
+// each file written, after they are cut, as route sentences find their waypoints by name
+// (ReceiverNames): a waypoint under a name already used for another position (or altitude,
+// comment, icon) is renamed "NAME-2", "NAME-3", ...; one that repeats a waypoint already written
+// exactly is written once. A point without a name gets the next free name of the receiver's kind,
+// WPT001, WPT002, ...; one whose name leaves nothing, a name made of the file's and its place.
 //
 // Failures leave the folder as it was, every output discarded: a GPX that is not well-formed or
 // not GPX (GpxReader.h), a failing file operation, and a file that lacks what the request needs,
@@ -42,6 +47,7 @@
 
 #include "convert/FileFormat.h"
 #include "convert/PointSink.h"
+#include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
 #include "convert/TextFile.h"
 
@@ -82,7 +88,7 @@ struct GpxToReceiverReport {
   std::uint64_t waypointsNotWritten = 0;  // <wpt>s of the file when no waypoint file is written
   std::uint64_t routesSplit = 0;          // routes longer than kMaxRouteWaypoints
   std::uint64_t segmentsJoined = 0;       // track segments joined to the segment before
-  std::uint64_t charactersBlanked = 0;    // "," "*" "$" and control characters in fields
+  ReceiverTextTally texts;                // names, comments and icons made receiver texts
   std::uint64_t namesGenerated = 0;       // for points without a name
   std::uint64_t namesSuffixed = 0;        // renamed, the name being taken
   std::uint64_t duplicatesMerged = 0;     // <wpt>s that repeat one written before exactly

@@ -19,6 +19,8 @@ packages=(
   gpsbabel
   # GPX: expat parses it; GDAL (ogrinfo), xmllint and expat's own xmlwf judge what we write.
   libexpat1-dev expat gdal-bin
+  # ICU transliterates names of other scripts into the receiver's ASCII.
+  libicu-dev
   # The Debian package (scripts/package) and the tests of what installing brings.
   git debhelper dpkg-dev lintian man-db bash-completion
   desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils

@@ -7,13 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/CliRunner.h"
 #include "convert/ConversionKinds.h"
+#include "tests/support/CliRunner.h"
 
 namespace wayferry {
 namespace {
@@ -365,6 +366,52 @@ TEST(Cli, GpxKinds) {
   EXPECT_EQ(std::count(both.begin(), both.end(), '\n') > 0, true);
   EXPECT_NE(both.find("lat=\"32.057600000\""), std::string::npos);
   EXPECT_NE(both.find("lat=\"32.057666667\""), std::string::npos);
+}
+
+// GPX to receiver files says in one warning what the receiver's limits changed, and warns of a
+// file of more than 500 waypoints without refusing it.
+TEST(Cli, GpxToReceiverSaysWhatTheReceiverCannotHold) {
+  TempDir dir;
+  const auto gpxOf = [](int waypoints) {
+    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+    gpx += "<wpt lat=\"50.94\" lon=\"6.96\"><name>Köln</name><sym>Museum</sym></wpt>";
+    for (int i = 1; i < waypoints; ++i) {
+      char longitude[16];
+      std::snprintf(longitude, sizeof longitude, "35.%03d", i);
+      gpx += "<wpt lat=\"31.8\" lon=\"" + std::string(longitude) +
+             "\"><name>Spring in the wadi number " + std::to_string(i) +
+             "</name><sym>Geocache</sym></wpt>";
+    }
+    return gpx + "</gpx>";
+  };
+  const std::string warning = "wayferry-cli: big.gpx: warning: ";
+  const auto texts = [](int cut, int icons) {
+    return "1 name transliterated, " + std::to_string(cut) + " cut to 20 characters, " +
+           std::to_string(icons) +
+           " icons unknown to the receiver set to a: a receiver's files hold names of at most 20 "
+           "characters in ASCII, lines of at most 82 bytes and its own 42 icons\n";
+  };
+  const auto renamed = [](int names) {
+    return std::to_string(names) +
+           " names changed: each was another point's, and route sentences find waypoints by "
+           "name\n";
+  };
+
+  WriteFile(dir / "big.gpx", gpxOf(500));
+  const auto within = RunCli({"convert", "gpx2upt", "big.gpx"}, dir);
+  EXPECT_EQ(within.status, 0);
+  EXPECT_EQ(within.err, warning + texts(499, 499) + warning + renamed(498));
+
+  WriteFile(dir / "big.gpx", gpxOf(501));
+  const auto beyond = RunCli({"convert", "gpx2upt", "big.gpx", "--replace"}, dir);
+  EXPECT_EQ(beyond.status, 0);
+  EXPECT_EQ(beyond.err, warning + texts(500, 500) + warning +
+                            "501 waypoints in one file: receivers are reported to load no more "
+                            "than 500\n" +
+                            warning + renamed(499));
+  const auto upt = ReadFile(dir / "big.UPT").value_or("");
+  EXPECT_EQ(std::count(upt.begin(), upt.end(), '\n'), 502);  // and the terminator
+  EXPECT_NE(upt.find(",M,Koln,,y*"), std::string::npos);
 }
 
 }  // namespace

@@ -177,7 +177,14 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   EXPECT_EQ(report.timesLeftOut, 2u);
   EXPECT_EQ(report.elevationsLeftOut, 1u);
   // "Café, terrace", "Coffee *and* cake $5" (three), the tab and line break, "Hike, day 1".
-  EXPECT_EQ(report.charactersBlanked, 7u);
+  EXPECT_EQ(report.texts.charactersBlanked, 7u);
+  // Made receiver texts: "Café, terrace" and "Ein Gedi עין גדי" transliterated; the comments
+  // of Café and the second Santiago cut to their sentences' room; "Flag", the icon of 45 route
+  // points, no receiver icon ("Restaurant" is one).
+  EXPECT_EQ(report.texts.namesTransliterated, 2u);
+  EXPECT_EQ(report.texts.namesCut, 0u);
+  EXPECT_EQ(report.texts.commentsCut, 2u);
+  EXPECT_EQ(report.texts.iconsUnknown, 45u);
   EXPECT_EQ(report.waypointsNotWritten, 0u);
 }
 
@@ -239,16 +246,62 @@ TEST(GpxToReceiver, FieldsNeverHoldTheSentencesOwnCharacters) {
   WriteFile(dir / "f.gpx", gpx.substr(0, gpx.find("&#1;")) + gpx.substr(gpx.find("&#1;") + 4));
   GpxToReceiverRun again(dir / "f");
   const auto report = again.Run(dir / "f.gpx", Wanting(true, false, true));
-  EXPECT_EQ(report.charactersBlanked, 7u);
+  // The icon "s*" is no receiver icon: the default, its "*" never written.
+  EXPECT_EQ(report.texts.charactersBlanked, 6u);
+  EXPECT_EQ(report.texts.iconsUnknown, 1u);
   const auto upt = test::ReadReceiverFile(dir / "f.UPT");
   ASSERT_EQ(upt.records[0].kind, ReceiverSentence::kWaypoint);
   EXPECT_TRUE(upt.records[0].checksumGood);
   EXPECT_EQ(upt.records[0].waypoint.name, "a b c d ef");
   EXPECT_EQ(upt.records[0].waypoint.comment, "x y");
-  EXPECT_EQ(upt.records[0].waypoint.icon, "s ");
+  EXPECT_EQ(upt.records[0].waypoint.icon, "a");
   const auto log = test::ReadReceiverFile(dir / "f.LOG");
   EXPECT_EQ(log.records[0].trackPoint.trackName, "T 1");
   EXPECT_EQ(*log.lines.back(), "$PMGNCMD,END*3D");
+}
+
+// Route and track names are made receiver names too: in ASCII, one that leaves nothing made of
+// the file's name and the path's number, and each cut to fit its sentences (every line of the
+// files is checked by GpxToReceiverRun).
+TEST(GpxToReceiver, RouteAndTrackNamesFitTheirSentences) {
+  const std::string longName = "Московский государственный университет";
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  gpx += "<rte><name>" + longName + "</name>";
+  gpx += "<rtept lat=\"1\" lon=\"1\"><name>Trailhead parking north lot</name></rtept>";
+  gpx += "<rtept lat=\"2\" lon=\"2\"><name>Trailhead parking north gate</name></rtept></rte>";
+  gpx += "<rte><name>🙂</name><rtept lat=\"3\" lon=\"3\"><name>C</name></rtept></rte>";
+  gpx += "<trk><name>" + longName + "</name><trkseg><trkpt lat=\"1\" lon=\"2\">";
+  gpx += "<time>2026-12-15T08:00:00.123Z</time></trkpt></trkseg></trk>";
+  gpx += "<trk><name>🙂</name><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>";
+  TempDir dir;
+  WriteFile(dir / "walk.gpx", gpx);
+  GpxToReceiverRun run(dir / "walk");
+  const auto report = run.Run(dir / "walk.gpx", Wanting(false, true, true));
+  // Two routes, two tracks; the two waypoint names cut to 20, the first route's name and the long
+  // track name cut shorter to fit their sentences.
+  EXPECT_EQ(report.texts.namesTransliterated, 4u);
+  EXPECT_EQ(report.texts.namesCut, 2u);
+  EXPECT_EQ(report.texts.namesCutToFit, 2u);
+
+  std::vector<std::string> routeNames, stops;
+  for (const auto& record : test::ReadReceiverFile(dir / "walk.RTE").records) {
+    if (record.kind != ReceiverSentence::kRoute) continue;
+    routeNames.emplace_back(record.route.name);
+    for (const auto& stop : record.route.stops) stops.emplace_back(stop.name);
+  }
+  ASSERT_EQ(routeNames.size(), 2u);
+  // "$PMGNRTE,1,1,c,1,,Trailhead parking no,a,Trailhead parking-2,a*01" leaves 15 characters.
+  EXPECT_EQ(routeNames[0], "Moskovskij gosu");
+  EXPECT_EQ(routeNames[1], "walk 2");
+  EXPECT_EQ(stops, (std::vector<std::string>{"Trailhead parking no", "Trailhead parking-2", "C"}));
+
+  std::vector<std::string> trackNames;
+  for (const auto& record : test::ReadReceiverFile(dir / "walk.LOG").records) {
+    if (record.kind == ReceiverSentence::kTrackPoint) {
+      trackNames.emplace_back(record.trackPoint.trackName);
+    }
+  }
+  EXPECT_EQ(trackNames, (std::vector<std::string>{"Moskovskij gosuda", "walk 2"}));
 }
 
 TEST(GpxToReceiver, WaypointNamesAreUniqueInEachFile) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,23 @@ std::string BackAsUtf8(std::string_view text) {
   return utf8;
 }
 
+// A name of the fixtures as it comes back into a receiver file: in ASCII, as the receiver's
+// files hold names. The fixtures' names beyond ASCII, in UTF-8 and in Windows-1252 bytes.
+std::string BackAsReceiverName(std::string_view name) {
+  static const std::map<std::string, std::string, std::less<>> kTransliterated = {
+      {"Caf\xC3\xA9", "Cafe"},
+      {"Caf\xE9 2", "Cafe 2"},
+      {"\xD7\xA2\xD7\x99\xD7\x9F \xD7\x92\xD7\x93\xD7\x99", "'yn gdy"},  // עין גדי
+  };
+  const auto found = kTransliterated.find(name);
+  return found == kTransliterated.end() ? std::string(name) : found->second;
+}
+
 void ExpectSameWaypoint(const WaypointRecord& back, const WaypointRecord& original,
                         const std::string& where) {
   EXPECT_EQ(back.latitude.nanodegrees, original.latitude.nanodegrees) << where;
   EXPECT_EQ(back.longitude.nanodegrees, original.longitude.nanodegrees) << where;
-  EXPECT_EQ(back.name, BackAsUtf8(original.name)) << where;
+  EXPECT_EQ(back.name, BackAsReceiverName(original.name)) << where;
   EXPECT_EQ(back.comment, BackAsUtf8(original.comment)) << where;
   EXPECT_EQ(back.icon, original.icon) << where;
   EXPECT_EQ(back.altitude.metres, BackInMetres(original.altitude)) << where;
@@ -160,17 +173,6 @@ void ExpectNear(const Angle& back, const Angle& original, int decimals, const st
   EXPECT_LE(test::DegreesApart(back.degrees, original.degrees), tolerance) << where;
 }
 
-// Names as the receiver files hold them: the sentence's own characters and control characters
-// blanked.
-std::string AsField(std::string_view name) {
-  std::string field(name);
-  for (char& c : field) {
-    const auto code = static_cast<unsigned char>(c);
-    if (c == ',' || c == '*' || c == '$' || code < 32 || code == 127) c = ' ';
-  }
-  return field;
-}
-
 TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
   TempDir dir;
   const auto original = test::ReadGpxFile(DataPath("gpx-hike.gpx"));
@@ -178,12 +180,12 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
       test::ReadGpxFile(test::ThroughReceiverFiles(DataPath("gpx-hike.gpx"), dir / "hike"));
 
   // Waypoints: the exact repetition of Santiago is written once, the other Santiago renamed, the
-  // unnamed one named.
+  // unnamed one named; Café transliterated.
   ASSERT_EQ(original.waypoints.size(), 6u);
   ASSERT_EQ(back.waypoints.size(), 5u);
   const std::vector<std::size_t> kept = {0, 1, 2, 4, 5};
-  const std::vector<std::string> names = {AsField(original.waypoints[0].name), "Santiago",
-                                          "Santiago-2", "WPT001", "Tab and line break"};
+  const std::vector<std::string> names = {"Cafe  terrace", "Santiago", "Santiago-2", "WPT001",
+                                          "Tab and line break"};
   for (std::size_t i = 0; i < kept.size(); ++i) {
     const auto& a = back.waypoints[i];
     const auto& b = original.waypoints[kept[i]];
@@ -192,7 +194,8 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
     ExpectNear(a.latitude, b.latitude, 5, where);
     ExpectNear(a.longitude, b.longitude, 5, where);
   }
-  EXPECT_EQ(back.waypoints[0].comment, AsField(original.waypoints[0].comment));
+  // "Coffee *and* cake $5", cut to the room its sentence leaves it.
+  EXPECT_EQ(back.waypoints[0].comment, "Coffee  and  cake");
 
   // Routes: the long route comes back in two parts that share the waypoint where they meet.
   ASSERT_EQ(original.routes.size(), 3u);
@@ -210,7 +213,9 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
     ExpectNear(joined[i].latitude, original.routes[0].points[i].latitude, 5, where);
     ExpectNear(joined[i].longitude, original.routes[0].points[i].longitude, 5, where);
   }
-  EXPECT_EQ(back.routes[2].points.at(0).name, original.routes[1].points.at(0).name);
+  EXPECT_EQ(original.routes[1].points.at(0).name,
+            "Ein Gedi \xD7\xA2\xD7\x99\xD7\x9F \xD7\x92\xD7\x93\xD7\x99");
+  EXPECT_EQ(back.routes[2].points.at(0).name, "Ein Gedi 'yn gdy");
 
   // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept.
   ASSERT_EQ(back.tracks.size(), 2u);

@@ -5,6 +5,8 @@
 // back into plain values, and a sink that records what it is told.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "convert/ReceiverRecords.h"
 #include "convert/ReceiverToGpx.h"
 #include "convert/TextFile.h"
+#include "tests/support/ReceiverFileCheck.h"
 #include "tests/support/TestSupport.h"
 
 namespace wayferry::test {
@@ -51,7 +54,8 @@ inline FileFormat KindOfPath(std::string_view path) {
 inline constexpr std::array<std::string_view, 3> kReceiverExtensions = {".UPT", ".RTE", ".LOG"};
 
 // Converts a GPX into receiver files "BASE.UPT", "BASE.RTE", "BASE.LOG" (those the request wants
-// and the file holds), recording which kinds the conversion asked for.
+// and the file holds), recording which kinds the conversion asked for. Every file written is
+// checked to be one the receiver loads (ReceiverFileFaults), in every test that converts so.
 struct GpxToReceiverRun {
   std::string base;
   std::array<OutTextFile, 3> files;
@@ -68,7 +72,12 @@ struct GpxToReceiverRun {
       file.Assign(Path(kind));
       return file;
     };
-    return ConvertGpxToReceiver(input, request);
+    GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
+    for (const std::string& written : report.outputs) {
+      EXPECT_EQ(ReceiverFileFaults(ReadFile(written).value_or("")), std::vector<std::string>{})
+          << written;
+    }
+    return report;
   }
 };
 

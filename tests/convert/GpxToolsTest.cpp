@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,74 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   // GPSBabel 1.8 takes a 1998 date for 2098 and a fraction ".123" for no time: positions only.
   expectPoints(test::AllPoints(babel("-t", "hike.LOG").tracks), test::AllPoints(ours.tracks), false,
                "track point");
+}
+
+// Names the receiver cannot hold as they are, in a route long enough to be split: GPSBabel reads
+// every route with every point under the names we wrote, each at most 20 characters of ASCII and
+// unique, long names that a cut makes equal included.
+TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  const std::vector<std::string> names = {
+      "ירושלים",                                          // Hebrew
+      "תל אביב-יפו",                                      // Hebrew with a hyphen
+      "Москва",                                           // Cyrillic
+      "Московский государственный университет",           // Cyrillic beyond 20
+      "Köln Hauptbahnhof",                                // accented Latin
+      "🙂",                                             // nothing left: a name made
+      "Parking at the northern trailhead of the canyon",  // 47 characters
+  };
+  std::string gpx =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>"
+      "<name>Wadi Qelt from Jerusalem to Jericho by the old road</name>";
+  // 45 points: the names above, then long names that only their numbers tell apart.
+  for (int i = 0; i < 45; ++i) {
+    const std::string name = i < static_cast<int>(names.size())
+                                 ? names[static_cast<std::size_t>(i)]
+                                 : "Spring in the wadi, number " + std::to_string(i);
+    gpx += "<rtept lat=\"31.8" + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+           "\" lon=\"35.3\"><name>" + name + "</name><cmt>" + std::string(100, 'c') +
+           "</cmt><sym>Camping</sym></rtept>";
+  }
+  gpx += "</rte></gpx>";
+  TempDir dir;
+  test::WriteFile(dir / "wadi.gpx", gpx);
+  GpxToReceiverRun run(dir / "wadi");
+  const auto report = run.Run(dir / "wadi.gpx", Wanting(false, true, false));
+  EXPECT_EQ(report.routesWritten, 2u);
+  EXPECT_EQ(report.texts.namesTransliterated, 6u);  // the route's is ASCII
+  // Our own reading of the route file, through GPX.
+  test::WriteGpx({{dir / "wadi.RTE", FileFormat::kRouteFile}}, dir / "back.gpx");
+  const auto ours = test::ReadGpxFile(dir / "back.gpx");
+
+  const ToolRun read =
+      RunTool("gpsbabel -r -i magellanx -f " + Quoted(dir / "wadi.RTE") + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::ReadGpxBytes(read.out).routes;
+  ASSERT_EQ(theirs.size(), 2u);
+  ASSERT_EQ(ours.routes.size(), 2u);
+  std::set<std::string> distinct;
+  for (std::size_t r = 0; r < theirs.size(); ++r) {
+    EXPECT_EQ(theirs[r].name, ours.routes[r].name);
+    EXPECT_LE(theirs[r].name.size(), 20u) << theirs[r].name;
+    ASSERT_EQ(theirs[r].points.size(), ours.routes[r].points.size()) << "route " << r + 1;
+    for (std::size_t i = 0; i < theirs[r].points.size(); ++i) {
+      const std::string& name = theirs[r].points[i].name;
+      EXPECT_EQ(name, ours.routes[r].points[i].name);
+      EXPECT_NEAR(theirs[r].points[i].latitude.degrees, ours.routes[r].points[i].latitude.degrees,
+                  1e-9);
+      EXPECT_LE(name.size(), 20u) << name;
+      EXPECT_TRUE(IsPlainField(name)) << name;
+      distinct.insert(name);
+    }
+  }
+  // 45 points in two parts that share one: 45 names, none twice.
+  EXPECT_EQ(theirs[0].points.size() + theirs[1].points.size(), 46u);
+  EXPECT_EQ(distinct.size(), 45u);
+  EXPECT_EQ(theirs[0].points[0].name, "yrwslym");
+  EXPECT_EQ(theirs[0].points[2].name, "Moskva");
+  EXPECT_EQ(theirs[0].points[5].name, "wadi 6");
+  EXPECT_EQ(theirs[0].points[7].name, "Spring in the wadi");
+  EXPECT_EQ(theirs[0].points[8].name, "Spring in the wadi-2");
 }
 
 }  // namespace

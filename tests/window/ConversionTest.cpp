@@ -673,7 +673,7 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
       << QStringList{"trip.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                     "1 segment joined", "1 route, 2.7 km"}
+                     "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }

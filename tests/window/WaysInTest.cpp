@@ -399,7 +399,7 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
                         "day.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                        "1 segment joined", "1 route, 2.7 km"}));
+                        "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
   QVERIFY(dialogs_.isEmpty());
@@ -416,7 +416,8 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   const std::string track = ReadFile(dir / "day.LOG").value();
   QCOMPARE(SentenceCounts(track), (QMap<QString, int>{{"PMGNTRK", 138}, {"PMGNCMD", 1}}));
   QVERIFY(track.starts_with("$PMGNTRK,3147.118,N,03512.721,E,"));
-  QVERIFY(track.find(",064210.00,A,Market to the Mount of Olives,120424*") != std::string::npos);
+  // "Market to the Mount of Olives", cut so that the line stays within the receiver's 82 bytes.
+  QVERIFY(track.find(",064210.00,A,Market to the Mou,120424*") != std::string::npos);
 }
 
 // Check fix for a day's waypoints, route and track dropped on the GPX key becoming three GPX
