@@ -38,8 +38,7 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
                   USBTRANS/Unit_ID.dat) and "card" when it is a card (in the computer's card
                   reader, or without Unit_ID.dat), "memory or card unknown" otherwise; then, by
                   folder, its waypoint files (*.upt), route files (*.rte) and track logs (*.log)
-                  with what each holds, as wayferry-cli info says it:
-    $ wayferry-cli receiver
+                  with what each holds, as wayferry-cli info says it; for instance:
     /media/ana/EXPLORIST: serial number 01234567, memory or card unknown
       Track Logs/
         Track 1.log: 45 points, 4.5 km, from 2026-05-01T06:12:00.00Z to 2026-05-01T06:41:20.00Z, 31.77072..31.78358, 35.23450..35.25020
