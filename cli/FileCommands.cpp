@@ -67,17 +67,6 @@ constexpr std::string_view kPointsHelp =
   Exit status: 0 all read, 1 some file failed, 2 usage error.
 )";
 
-// The kind whose reading a file gets: its extension's, and for coordinate text the first kind
-// that reads coordinate text.
-std::optional<ConversionKind> ReadingKindOf(std::string_view path) {
-  if (const auto kind = KindOfFile(path)) return kind;
-  if (FileExtension(path) != "txt") return std::nullopt;
-  for (const ConversionKind kind : AllKinds()) {
-    if (kind.Row().input == FileFormat::kCoordinateText) return kind;
-  }
-  return std::nullopt;
-}
-
 // The system clock for the name letters and route dates that a reading makes and drops.
 class DroppedClock final : public RunClock {
  public:
@@ -159,6 +148,15 @@ int ReadFiles(std::span<const std::string_view> args, std::string_view command, 
 }
 
 }  // namespace
+
+std::optional<ConversionKind> ReadingKindOf(std::string_view path) {
+  if (const auto kind = KindOfFile(path)) return kind;
+  if (FileExtension(path) != "txt") return std::nullopt;
+  for (const ConversionKind kind : AllKinds()) {
+    if (kind.Row().input == FileFormat::kCoordinateText) return kind;
+  }
+  return std::nullopt;
+}
 
 std::string InfoHelp() {
   return std::string(kInfoHelp);

@@ -6,11 +6,18 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "convert/ConversionKinds.h"
+
 namespace wayferry::cli {
+
+// The kind whose reading `info` and `points` give a file: its extension's (KindOfFile), and for
+// coordinate text (*.txt) the first kind that reads coordinate text; none for other files.
+std::optional<ConversionKind> ReadingKindOf(std::string_view path);
 
 // args are the words after the command name: the files. Each file is read as the conversion of
 // its kind reads it, the kind told by its extension (.upt, .rte, .log, .gpx, .txt, in any case).

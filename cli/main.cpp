@@ -14,6 +14,7 @@
 #include "cli/FileCommands.h"
 #include "cli/Messages.h"
 #include "cli/ProjectionCommands.h"
+#include "cli/ReceiverCommand.h"
 #include "platform/Version.h"
 
 namespace {
@@ -34,6 +35,7 @@ int Help(std::ostream& out) {
   out << kHelpIntro << wayferry::cli::ConvertHelp() << '\n'
       << wayferry::cli::InfoHelp() << '\n'
       << wayferry::cli::PointsHelp() << '\n'
+      << wayferry::cli::ReceiverHelp() << '\n'
       << wayferry::cli::kProjectionHelp;
   return 0;
 }
@@ -60,6 +62,10 @@ const Command kCommands[] = {
      [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
         std::ostream& err, bool) { return wayferry::cli::RunPointsCommand(args, out, err); },
      &wayferry::cli::PointsHelp},
+    {"receiver",
+     [](std::span<const std::string_view> args, std::istream&, std::ostream& out,
+        std::ostream& err, bool) { return wayferry::cli::RunReceiverCommand(args, out, err); },
+     &wayferry::cli::ReceiverHelp},
     {"utm", &wayferry::cli::RunUtmCommand, [] { return wayferry::cli::ProjectionHelp("utm"); }},
     {"latlon", &wayferry::cli::RunLatLonCommand,
      [] { return wayferry::cli::ProjectionHelp("latlon"); }},

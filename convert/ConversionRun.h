@@ -147,6 +147,14 @@ class ConversionRun {
   std::function<bool(const std::string& output)> MayReplace;
   std::string KeepAdvice = "it was kept";
 
+  // Outputs written onto a receiver's card or memory: each is synced to its storage with its
+  // folder before the run returns (OutTextFile::SetSynced), so that the card may be unplugged as
+  // soon as the run says it is written. Off by default.
+  void SetSyncedOutputs(bool synced) {
+    OutFile.SetSynced(synced);
+    for (OutTextFile& file : receiverFiles_) file.SetSynced(synced);
+  }
+
   // Called, when set, between the first and the main pass of a text-to-device run: the input is
   // closed and the output not yet opened.
   std::function<void()> AfterFirstPass;

@@ -52,6 +52,19 @@ bool IsAccessDenied(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// Makes what was written to `fd` durable on its storage. A descriptor that has nothing to sync
+// (a pipe, a device) answers EINVAL or EROFS.
+void SyncFile(int fd, const std::string& path) {
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) RaiseFor(errno, path);
+}
+
+// Makes the names of the output's folder durable. A folder that cannot be opened for reading, or
+// a file system that cannot sync a folder (EINVAL), leaves that to the system.
+void SyncFolderOf(const std::string& path) {
+  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder && ::fsync(folder.Get()) != 0 && errno != EINVAL) RaiseFor(errno, path);
+}
+
 // Linking a file opened with O_TMPFILE to a name goes through /proc/self/fd without privileges.
 bool CanNameUnnamedFiles() {
   static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
@@ -173,12 +186,15 @@ void OutTextFile::Close() {
   }
   try {
     Flush();
+    // The content reaches the storage before a name leads to it, the new name after.
+    if (synced_) SyncFile(fd_, path_);
     if (unnamed_) NameUnnamedFile();
     CloseChecked(std::exchange(fd_, -1), path_);
     if (!hiddenPath_.empty()) {
       if (::rename(hiddenPath_.c_str(), path_.c_str()) != 0) RaiseFor(errno, path_);
       hiddenPath_.clear();
     }
+    if (synced_ && !inPlace_) SyncFolderOf(path_);
   } catch (...) {
     Discard();
     throw;

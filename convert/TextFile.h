@@ -150,6 +150,11 @@ class OutTextFile {
   OutTextFile& operator=(const OutTextFile&) = delete;
 
   void Assign(std::string path);
+  // With `synced`, Close makes the output durable before it returns: the new content is synced to
+  // its storage (fsync) before it takes the output's name, and the folder after, so that a card
+  // or drive may be unplugged as soon as the program says the file is written. Off by default:
+  // an output on the computer's own disks is left to the system. Kept across Assign.
+  void SetSynced(bool synced) { synced_ = synced; }
   // Makes the output a string instead of a file: Rewrite empties `content`, the lines reach it
   // as the write buffer fills and on Close, and Discard empties it again; `name` is the output's
   // Name() in messages. For the fuzz targets, which write a great many small outputs, as
@@ -192,6 +197,7 @@ class OutTextFile {
   bool inPlace_ = false;    // writing into the assigned file itself
   bool unnamed_ = false;    // the new file has no name yet (O_TMPFILE)
   bool replacing_ = false;  // an output existed when it was opened
+  bool synced_ = false;     // Close syncs the output and its folder
   std::string hiddenPath_;  // the new file's hidden name, once it has one
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

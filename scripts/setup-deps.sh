@@ -26,6 +26,9 @@ packages=(
   desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
   # The licensing of every file in the tree (reuse lint).
   reuse
+  # A receiver's FAT card as an image mounted through FUSE, and the system calls that sync what
+  # is written onto it.
+  fusefat dosfstools strace
 )
 if [ "${WAYFERRY_BENCH_DEPS:-0}" = 1 ]; then packages+=(proj-bin hyperfine); fi
 

@@ -50,7 +50,7 @@ while IFS= read -r line; do
     failures=$((failures + 1))
   fi
 done <<'EOF_CASES'
-'' -> --help|--version|convert|info|itm|latlon|palgrid|points|utm
+'' -> --help|--version|convert|info|itm|latlon|palgrid|points|receiver|utm
 c -> convert
 convert '' -> gpx2all|gpx2log|gpx2rte|gpx2upt|log2gpx|log2txt|rte2gpx|rte2txt|txt2rte|txt2upt|upt2gpx|upt2txt
 convert t -> txt2rte|txt2upt
@@ -74,6 +74,17 @@ convert txt2rte -- '' -> I.TXT|gps|h.txt|upt.TXT
 convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|noext|notes.uptx|trip.gpx|upt.TXT
 convert txt2upt --letter '' -> A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z
 convert txt2upt --date '' ->
+r -> receiver
+receiver '' -> pull
+receiver - -> --|--help|--receiver|-h
+receiver pull '' -> gps
+receiver pull gps/ -> gps/more
+receiver pull gps '' ->
+receiver --receiver '' -> gps
+receiver --receiver gps '' -> pull
+receiver --receiver = gps pull '' -> gps
+receiver pull --receiver '' -> gps
+receiver -- '' -> pull
 utm - -> --|--bessel|--hemisphere|--zone|-p
 latlon - -> --|--bessel|--south|-p
 itm - -> --|--inverse|-p

@@ -1,0 +1,317 @@
+// SPDX-FileCopyrightText: 2026 Wayferry Utility developers
+// SPDX-License-Identifier: MIT
+
+// "wayferry-cli receiver" and "receiver pull" on receivers built as folder trees and found
+// through a mount table given to the command.
+#include "cli/ReceiverCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/FileCommands.h"
+#include "convert/ReceiverStorage.h"
+#include "tests/receiver/ReceiverTrees.h"
+#include "tests/support/CliRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace wayferry {
+namespace {
+
+using test::MountLine;
+using test::Outcome;
+using test::PutFile;
+using test::PutFixture;
+using test::PutFolder;
+using test::ReadFile;
+using test::RunReceiver;
+using test::TempDir;
+
+// What `info` prints for a file, with FILE shown as `name`.
+std::string InfoLineOf(const std::string& path, const std::string& name) {
+  const std::string_view args[] = {path};
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunInfoCommand(args, out, err), 0) << err.str();
+  std::string line = out.str();
+  EXPECT_TRUE(line.starts_with(path + ": ")) << line;
+  return name + line.substr(path.size());
+}
+
+// The receiver files of the tests: where each lies on the unit, and its fixture.
+struct PlacedFile {
+  const char* relative;
+  const char* fixture;
+};
+constexpr PlacedFile kUnitFiles[] = {
+    {"My POIs/walls.upt", "jerusalem.upt"},
+    {"Route/walls.rte", "jerusalem.rte"},
+    {"Track Logs/Track 1.log", "jerusalem.log"},
+    {"Track Logs/Track 2.log", "figures-walk.log"},
+};
+
+// A unit's storage with two track logs, a route file and a waypoint file.
+void MakeUnit(const std::filesystem::path& root) {
+  PutFile(root, "USBTRANS/Unit_ID.dat", "Serial Number=01234567\r\n");
+  for (const char* folder : {"Background Maps", "Detail Maps", "Geocaches", "Regions"}) {
+    PutFolder(root, folder);
+  }
+  for (const PlacedFile& file : kUnitFiles) PutFixture(root, file.relative, file.fixture);
+}
+
+// A card with the standard folders and nothing in them.
+void MakeEmptyCard(const std::filesystem::path& root) {
+  PutFolder(root, "Track Logs");
+  PutFolder(root, "Route");
+}
+
+// The lines of a fixture that start with `start`.
+std::size_t SentencesOf(const std::string& fixture, std::string_view start) {
+  std::size_t count = 0;
+  for (const std::string& line : test::SplitLines(ReadFile(test::DataPath(fixture)).value())) {
+    if (line.starts_with(start)) ++count;
+  }
+  return count;
+}
+
+// The waypoint names that the route sentences of a fixture give: route points.
+std::size_t RoutePointsOf(const std::string& fixture) {
+  std::size_t count = 0;
+  for (const std::string& line : test::SplitLines(ReadFile(test::DataPath(fixture)).value())) {
+    if (!line.starts_with("$PMGNRTE")) continue;
+    std::vector<std::string> fields;
+    std::istringstream in(line.substr(0, line.find('*')));
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    for (std::size_t i = 6; i < fields.size(); i += 2) count += fields[i].empty() ? 0 : 1;
+  }
+  return count;
+}
+
+// The points of one kind (-w, -r, -t) that GPSBabel reads from a GPX; -1 without GPSBabel.
+long BabelCount(const std::string& gpx, const char* mode) {
+  const std::string command =
+      std::string("gpsbabel ") + mode + " -i gpx -f '" + gpx + "' -o unicsv -F - 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char block[4096];
+  while (const std::size_t got = std::fread(block, 1, sizeof block, pipe)) text.append(block, got);
+  if (::pclose(pipe) != 0) return -1;
+  const auto lines = test::SplitLines(text);
+  return lines.empty() ? 0 : static_cast<long>(lines.size()) - 1;  // after the header
+}
+
+bool HasGpsBabel() {
+  return std::system("gpsbabel -V >/dev/null 2>&1") == 0;
+}
+
+TEST(ReceiverCommand, ListsEachReceiverAndWhatItsFoldersHold) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  MakeEmptyCard(dir / "card");
+  const std::string table =
+      MountLine(dir / "unit") + MountLine(dir / "card", "vfat", "/dev/mmcblk0p1", "179:1");
+
+  std::string expected = dir / "unit" + ": serial number 01234567, memory or card unknown\n";
+  std::string folder;
+  for (const PlacedFile& file : kUnitFiles) {
+    const std::string relative = file.relative;
+    const std::string fileFolder = relative.substr(0, relative.find('/'));
+    if (fileFolder != folder) expected += "  " + fileFolder + "/\n";
+    folder = fileFolder;
+    expected += "    " +
+                InfoLineOf(dir / "unit" + "/" + relative, relative.substr(relative.find('/') + 1));
+  }
+  expected += dir / "card" + ": no serial number, card\n"
+                             "  no waypoint files, route files or track logs\n";
+
+  const Outcome listed = RunReceiver({}, table);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, expected);
+  EXPECT_EQ(listed.err, "");
+
+  // A file that cannot be read is reported; the others are listed all the same.
+  PutFile(dir / "unit", "Track Logs/broken.log", "not a receiver file\r\n");
+  const Outcome broken = RunReceiver({"--receiver", dir / "unit"}, "");
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_TRUE(broken.err.starts_with("wayferry-cli: " + dir / "unit/Track Logs/broken.log: "))
+      << broken.err;
+  EXPECT_NE(broken.out.find("    Track 1.log: 138 points"), std::string::npos) << broken.out;
+  EXPECT_EQ(broken.out.find("broken.log"), std::string::npos) << broken.out;
+}
+
+TEST(ReceiverCommand, PullMakesAGpxOfEachFileAndReplacesNone) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  const std::string table = MountLine("/", "ext4", "/dev/sda1", "8:1") + MountLine(dir / "unit");
+  PutFolder(dir.Path(), "gpx");
+  PutFile(dir / "gpx", "Track 1.gpx", "the user's own");
+
+  const Outcome pulled = RunReceiver({"pull", dir / "gpx"}, table);
+  EXPECT_EQ(pulled.status, 0) << pulled.err;
+  EXPECT_EQ(pulled.err, "");
+  // In the order of the files' paths on the receiver; walls.upt and walls.rte each get a GPX.
+  const std::string out = dir / "gpx";
+  EXPECT_EQ(pulled.out, out + "/walls.gpx\n" + out + "/walls-2.gpx\n" + out +
+                            "/Track 1-2.gpx\n" + out + "/Track 2.gpx\n");
+  EXPECT_EQ(ReadFile(out + "/Track 1.gpx"), "the user's own");
+
+  // Each GPX is the file's own conversion, as convert gives it.
+  struct Row {
+    const char* gpx;
+    PlacedFile from;
+    const char* kind;
+    const char* babelMode;
+    std::size_t points;
+  };
+  const Row rows[] = {
+      {"walls.gpx", kUnitFiles[0], "upt2gpx", "-w", SentencesOf("jerusalem.upt", "$PMGNWPL")},
+      {"walls-2.gpx", kUnitFiles[1], "rte2gpx", "-r", RoutePointsOf("jerusalem.rte")},
+      {"Track 1-2.gpx", kUnitFiles[2], "log2gpx", "-t", SentencesOf("jerusalem.log", "$PMGNTRK")},
+      {"Track 2.gpx", kUnitFiles[3], "log2gpx", "-t",
+       SentencesOf("figures-walk.log", "$PMGNTRK")},
+  };
+  const bool babel = HasGpsBabel();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.gpx);
+    const std::string relative = row.from.relative;
+    EXPECT_EQ(ReadFile(out + "/" + row.gpx),
+              test::ConvertedFixture(row.kind, row.from.fixture,
+                                     relative.substr(relative.find('/') + 1)));
+    if (babel) {
+      EXPECT_EQ(BabelCount(out + "/" + row.gpx, row.babelMode), static_cast<long>(row.points));
+    }
+  }
+  if (!babel) std::puts("gpsbabel is not installed: the GPX counts were not checked");
+
+  // Pulled again: new names, and every file of the first pull as it was.
+  const test::Listing first = test::ListFolder(out);
+  const Outcome again = RunReceiver({"pull", out + "/"}, table);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, out + "/walls-3.gpx\n" + out + "/walls-4.gpx\n" + out +
+                           "/Track 1-3.gpx\n" + out + "/Track 2-2.gpx\n");
+  const test::Listing second = test::ListFolder(out);
+  for (const auto& [name, bytes] : first) EXPECT_EQ(second.at(name), bytes) << name;
+  EXPECT_EQ(second.size(), first.size() + 4);
+}
+
+TEST(ReceiverCommand, PullIntoTheCurrentFolderByDefault) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  const auto pulled = test::RunCli({"receiver", "pull", "--receiver", dir / "unit"}, dir);
+  EXPECT_EQ(pulled.status, 0) << pulled.err;
+  EXPECT_EQ(pulled.out, "walls.gpx\nwalls-2.gpx\nTrack 1.gpx\nTrack 2.gpx\n");
+  for (const char* name : {"walls.gpx", "walls-2.gpx", "Track 1.gpx", "Track 2.gpx"}) {
+    EXPECT_TRUE(ReadFile(dir / name).value_or("").starts_with("<?xml")) << name;
+  }
+}
+
+TEST(ReceiverCommand, PullWithSeveralReceiversListsThemAndStops) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  MakeEmptyCard(dir / "card");
+  PutFolder(dir.Path(), "gpx");
+  const std::string table =
+      MountLine(dir / "unit") + MountLine(dir / "card", "vfat", "/dev/sdc1", "8:33");
+
+  const Outcome several = RunReceiver({"pull", dir / "gpx"}, table);
+  EXPECT_EQ(several.status, 2);
+  EXPECT_EQ(several.out, "");
+  EXPECT_EQ(several.err,
+            "wayferry-cli: several receivers found; name the one to pull from with --receiver "
+            "FOLDER:\n  " +
+                dir / "unit" + ": serial number 01234567, memory or card unknown\n  " +
+                dir / "card" + ": no serial number, card\n");
+  EXPECT_TRUE(test::ListFolder(dir / "gpx").empty());
+
+  // Named, one of them is pulled from.
+  const Outcome named = RunReceiver({"pull", dir / "gpx", "--receiver=" + dir / "unit"}, table);
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(test::ListFolder(dir / "gpx").size(), std::size(kUnitFiles));
+
+  // Listing them is no error.
+  EXPECT_EQ(RunReceiver({}, table).status, 0);
+}
+
+TEST(ReceiverCommand, SaysSoWhenNoReceiverIsFound) {
+  TempDir dir;
+  PutFolder(dir / "documents", "Track Logs");
+  const std::string table =
+      MountLine("/", "ext4", "/dev/sda1", "8:1") + MountLine(dir / "documents");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{}, std::vector<std::string>{"pull", dir.Path().string()}}) {
+    const Outcome none = RunReceiver(words, table);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_TRUE(none.err.starts_with("wayferry-cli: no receiver found: ")) << none.err;
+    EXPECT_NE(none.err.find("--receiver FOLDER"), std::string::npos) << none.err;
+  }
+}
+
+TEST(ReceiverCommand, RefusesAFolderThatIsNoReceiver) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  PutFolder(dir / "documents", "Track Logs");
+  PutFolder(dir / "documents", "Photos");
+  PutFolder(dir.Path(), "gpx");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--receiver", dir / "documents"},
+        std::vector<std::string>{"pull", dir / "gpx", "--receiver", dir / "documents"}}) {
+    // The receiver found in the mount table does not stand in for the folder named.
+    const Outcome refused = RunReceiver(words, MountLine(dir / "unit"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "wayferry-cli: " + dir / "documents" +
+                               ": not a receiver's storage: it holds neither "
+                               "USBTRANS/Unit_ID.dat nor two of the receiver's folders, "
+                               "which are Background Maps, Detail Maps, Geocaches, My POIs, "
+                               "Regions, Route and Track Logs.\n");
+  }
+  EXPECT_TRUE(test::ListFolder(dir / "gpx").empty());
+  const Outcome missing = RunReceiver({"--receiver", dir / "missing"}, "");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "wayferry-cli: " + dir / "missing" + ": File not found.\n");
+}
+
+TEST(ReceiverCommand, RefusesWordsItDoesNotTake) {
+  TempDir dir;
+  PutFile(dir.Path(), "a file", "");
+  const std::vector<std::string> rows[] = {
+      {"push", "trip.gpx"},
+      {"pull", dir.Path().string(), dir.Path().string()},
+      {"pull", dir / "missing"},
+      {"pull", dir / "a file"},
+      {"--receiver"},
+      {"--receiver="},
+      {"--replace"},
+      {"-x", "pull"},
+  };
+  for (const auto& words : rows) {
+    const Outcome refused = RunReceiver(words, "");
+    EXPECT_EQ(refused.status, 2) << words.front();
+    EXPECT_NE(refused.err.find("usage: wayferry-cli receiver [--receiver FOLDER]\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+  // "--" ends the options: a folder named "--receiver" is pull's DIR.
+  PutFolder(dir.Path(), "--receiver");
+  EXPECT_EQ(RunReceiver({"pull", "--", dir / "--receiver"}, "").status, 1);  // no receiver
+}
+
+TEST(ReceiverCommand, AnswersHelp) {
+  TempDir dir;
+  const auto help = test::RunCli({"receiver", "--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("wayferry-cli receiver [--receiver FOLDER]\n"
+                                   "wayferry-cli receiver pull [DIR] [--receiver FOLDER]\n"))
+      << help.out;
+  const auto all = test::RunCli({"--help"}, dir);
+  EXPECT_NE(all.out.find(cli::ReceiverHelp()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace wayferry
