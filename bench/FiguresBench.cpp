@@ -135,12 +135,6 @@ void ReadLinesToNoSink(benchmark::State& state) {
   ReadLines<NoSink>(state);
 }
 
-class NoClock final : public RunClock {
- public:
-  char NameLetter() override { return 'A'; }
-  std::string DateText() override { return {}; }
-};
-
 // The track's conversion to text by a run, as the window makes it but without echo lists: with
 // no sink, and with the figures the window keeps (the run reads each point's position, track name
 // and time for them).
@@ -149,7 +143,7 @@ void ConvertTrack(benchmark::State& state, bool withSink) {
   const std::string output =
       OutputName(logPath, ConversionKind::kTracksToText.Row().OutputExtension());
   NullLineList input, written, panel;
-  NoClock clock;
+  UnusedRunClock clock;
   for (auto _ : state) {
     // Giving an old output's blocks back is not the conversion's cost.
     state.PauseTiming();

@@ -16,6 +16,7 @@
 #include "convert/ConversionRun.h"
 #include "convert/Errors.h"
 #include "cli/Messages.h"
+#include "convert/TextPrims.h"
 #include "platform/SystemClock.h"
 
 namespace wayferry::cli {
@@ -223,7 +224,7 @@ std::optional<std::string> OutputFor(const Options& options, const std::string& 
   if (options.output) {
     if (*options.output == kStandardStream) return std::string(kStandardOutput);
     if (IsFolder(*options.output)) {
-      const std::string name = OutputName(input.substr(input.find_last_of('/') + 1),
+      const std::string name = OutputName(FileNameOf(input),
                                           options.kind->Row().OutputExtension());
       return *options.output + (options.output->ends_with('/') ? "" : "/") + name;
     }

@@ -67,13 +67,6 @@ constexpr std::string_view kPointsHelp =
   Exit status: 0 all read, 1 some file failed, 2 usage error.
 )";
 
-// The system clock for the name letters and route dates that a reading makes and drops.
-class DroppedClock final : public RunClock {
- public:
-  char NameLetter() override { return 'A'; }
-  std::string DateText() override { return {}; }
-};
-
 // Writes each point as it comes: "LAT LON", in blocks.
 class PointPrinter final : public PointSink {
  public:
@@ -123,7 +116,7 @@ int ReadFiles(std::span<const std::string_view> args, std::string_view command, 
   }
   if (files.empty()) return UsageError(err, command, "no FILE given");
   NullLineList inputEcho, outputEcho, statusPanel;
-  DroppedClock clock;
+  UnusedRunClock clock;
   ConversionRun run(inputEcho, outputEcho, statusPanel, clock);
   int status = 0;
   for (const std::string& file : files) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/Errors.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry::cli {
 
@@ -24,8 +25,7 @@ std::string FailureLine(std::string_view input, const FailureReport& report) {
   const std::string_view file = report.file.empty() ? input : std::string_view(report.file);
   // A message that opens with the file's own name ("trip.gpx holds no tracks") names it already:
   // the whole path given takes the name's place.
-  const std::string_view base = file.substr(
-      file.find_last_of('/') == std::string_view::npos ? 0 : file.find_last_of('/') + 1);
+  const std::string_view base = FileNameOf(file);
   const bool named = report.line == 0 && !base.empty() && report.text.size() > base.size() &&
                      std::string_view(report.text).starts_with(base) &&
                      report.text[base.size()] == ' ';

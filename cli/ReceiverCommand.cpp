@@ -18,6 +18,7 @@
 #include "convert/Figures.h"
 #include "convert/FiguresText.h"
 #include "convert/ReceiverStorage.h"
+#include "convert/TextPrims.h"
 #include "platform/SystemClock.h"
 
 namespace wayferry::cli {
@@ -128,21 +129,13 @@ std::string ReceiverLine(const Receiver& receiver) {
   return line;
 }
 
-// The clock of a run whose outputs need no name letters or dates: reading, and receiver files to
-// GPX.
-class UnusedClock final : public RunClock {
- public:
-  char NameLetter() override { return 'A'; }
-  std::string DateText() override { return {}; }
-};
-
 // Lists the receiver and, folder by folder, its files with their info lines.
 int List(const Receiver& receiver, std::ostream& out, std::ostream& err) {
   out << ReceiverLine(receiver) << '\n';
   const std::vector<ReceiverPointFile> files = ReceiverPointFiles(receiver);
   if (files.empty()) out << "  " << kNoPointFiles << '\n';
   NullLineList inputEcho, outputEcho, statusPanel;
-  UnusedClock clock;
+  UnusedRunClock clock;
   ConversionRun run(inputEcho, outputEcho, statusPanel, clock);
   int status = 0;
   std::optional<std::string> folder;
@@ -155,7 +148,7 @@ int List(const Receiver& receiver, std::ostream& out, std::ostream& err) {
       out << "  " << (fileFolder.empty() ? "(the root folder)" : EscapedText(fileFolder) + "/")
           << '\n';
     }
-    const std::string name = file.relative.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string name(FileNameOf(file.relative));
     try {
       Figures figures;
       run.Read(ReadingKindOf(file.path).value_or(file.toGpx), file.path, figures);
@@ -193,13 +186,12 @@ int Pull(const Receiver& receiver, const std::string& dir, std::ostream& out, st
   }
   const std::string prefix = dir.empty() ? std::string() : dir.ends_with('/') ? dir : dir + "/";
   NullLineList inputEcho, outputEcho, statusPanel;
-  UnusedClock clock;
+  UnusedRunClock clock;
   ConversionRun run(inputEcho, outputEcho, statusPanel, clock);
   // MayReplace stays unset: the GPX kinds keep an existing file, which the next name avoids.
   int status = 0;
   for (const ReceiverPointFile& file : files) {
-    const std::string name = file.relative.substr(file.relative.find_last_of('/') + 1);
-    const std::string base = name.substr(0, name.find_last_of('.'));
+    const std::string base(StemOf(file.relative));
     int number = 1;
     for (;;) {
       const auto free = FreeGpxName(prefix, base, number);

@@ -8,15 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "convert/Characters.h"
 #include "convert/TextPrims.h"
 
 namespace wayferry {
 
 namespace {
-
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';

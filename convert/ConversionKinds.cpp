@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <string>
 
+#include "convert/TextPrims.h"
+
 namespace wayferry {
 
 std::string FileExtension(std::string_view path) {
-  const std::string_view name = path.substr(path.find_last_of('/') + 1);
+  const std::string_view name = FileNameOf(path);
   const std::size_t dot = name.find_last_of('.');
   std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
   std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {

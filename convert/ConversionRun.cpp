@@ -43,16 +43,10 @@ std::string KindsThat(Fits fits) {
     words.push_back(kind.Word());
     if (!kind.Row().face.empty()) faces.push_back(kind.Row().face);
   }
-  const auto join = [](const std::vector<std::string_view>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-      text += names[i];
-    }
-    return text;
-  };
-  std::string text = join(words);
-  if (!faces.empty()) text += (faces.size() == 1 ? ": the key " : ": the keys ") + join(faces);
+  std::string text = Alternatives(words);
+  if (!faces.empty()) {
+    text += (faces.size() == 1 ? ": the key " : ": the keys ") + Alternatives(faces);
+  }
   return text;
 }
 
@@ -214,8 +208,7 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
 }  // namespace
 
 std::string OutputName(std::string_view inputPath, std::string_view extension) {
-  const auto slash = inputPath.find_last_of('/');
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t nameStart = inputPath.size() - FileNameOf(inputPath).size();
   const std::ptrdiff_t dot = FindText(".", inputPath.substr(nameStart));
   std::string name(inputPath);
   if (dot != 0 && inputPath.size() == nameStart + static_cast<std::size_t>(dot) + 3) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "convert/Characters.h"
 #include "convert/CoordText.h"
 #include "convert/ReceiverPoints.h"
 #include "convert/TextPrims.h"
@@ -27,14 +28,6 @@ std::ptrdiff_t FirstMarker(std::string_view line, std::string_view one, std::str
   if (p == 0) return q;
   if (q == 0) return p;
   return std::min(p, q);
-}
-
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
-
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 // The field that ends before the marker at p (from 1): from the comma before it, if any, up to

@@ -6,7 +6,7 @@
 #include <new>
 #include <system_error>
 
-#include "convert/TextPrims.h"
+#include "convert/Characters.h"
 
 namespace wayferry {
 

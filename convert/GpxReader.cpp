@@ -35,6 +35,11 @@ constexpr int kBlockSize = 64 * 1024;
 // input) once it passes this many bytes, instead of expat's 8 MiB.
 constexpr unsigned long long kAmplificationThreshold = 1 << 20;
 
+// A bound of whole mebibytes as the reader's messages say it: "4 MiB".
+std::string MebibyteText(std::size_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB";
+}
+
 // What an element is to the reader.
 enum class Node : unsigned char {
   kGpx,
@@ -143,7 +148,7 @@ class Reader {
       // never ends would take the whole file into memory. Every element and every piece of text
       // is an event, so a long stretch without one is such a piece.
       if (fed_ - lastEvent_ > kMaxGpxMarkup) {
-        Stop("a piece of markup longer than 4 MiB");
+        Stop("a piece of markup longer than " + MebibyteText(kMaxGpxMarkup));
         Fail();
       }
     }
@@ -364,7 +369,7 @@ class Reader {
       return;
     }
     if (into->size() + length > kMaxGpxText) {
-      Stop("a text longer than 1 MiB");
+      Stop("a text longer than " + MebibyteText(kMaxGpxText));
       return;
     }
     into->append(text, length);

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-// GPX files read with expat, as a stream of events: the file is parsed in blocks of 64 KiB and
-// nothing of it is kept but the point being read.
+// GPX files read with expat, as a stream of events: the file is parsed in blocks that grow from
+// 1 KiB to 64 KiB while they come full, and nothing of it is kept but the point being read.
 //
 // Read: GPX 1.1 (namespace http://www.topografix.com/GPX/1/1), GPX 1.0 (.../GPX/1/0) and a <gpx>
 // in no namespace. Elements are taken in the namespace of the root alone, so extensions of other
@@ -19,7 +19,7 @@
 //   "billion laughs" file after a few megabytes of expansion;
 // - elements nested deeper than kMaxGpxDepth, a kept text (name, comment, ...) longer than
 //   kMaxGpxText, a single piece of markup (a tag, a comment, a declaration) longer than
-//   kMaxGpxMarkup, found when the block of 64 KiB that passes the bound has been read: bounds on
+//   kMaxGpxMarkup, found when the block that passes the bound has been read: bounds on
 //   the memory a hostile file may take.
 // Encodings: UTF-8, UTF-16, ISO-8859-1 and US-ASCII as expat knows them, and Windows-1252.
 #pragma once

@@ -80,23 +80,8 @@ void AppendAltitude(std::string& out, const GpxPoint& point, int width, std::str
   out += scratch;
 }
 
-std::string_view FileName(std::string_view path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::string Counted(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-// "a", "a or b", "a, b or c".
-std::string Alternatives(const std::vector<std::string_view>& words) {
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
-    text += words[i];
-  }
-  return text;
 }
 
 class Conversion final : public GpxEvents {
@@ -409,7 +394,7 @@ class Conversion final : public GpxEvents {
     const bool fails =
         request_.everyWantedKind ? !missing.empty() : missing.size() == wanted.size();
     if (!fails) return;
-    std::string message = std::string(FileName(inputName_)) + " holds no " + Alternatives(missing);
+    std::string message = std::string(FileNameOf(inputName_)) + " holds no " + Alternatives(missing);
     std::vector<std::string> held;
     if (report_.waypoints > 0) held.push_back(Counted(report_.waypoints, "waypoint"));
     if (report_.routes > 0) held.push_back(Counted(report_.routes, "route"));

@@ -15,6 +15,7 @@
 #include "convert/Errors.h"
 #include "convert/FileSystem.h"
 #include "convert/TextFile.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 
@@ -27,13 +28,6 @@ using files::UniqueFd;
 
 namespace {
 
-// The file name part of a path.
-std::string_view BaseName(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string_view(path)
-                                    : std::string_view(path).substr(slash + 1);
-}
-
 // A fresh hidden name beside `path`: ".NAME.XXXXXX" in the same folder.
 std::string HiddenNameBeside(const std::string& path) {
   static constexpr char kLetters[] =
@@ -41,7 +35,7 @@ std::string HiddenNameBeside(const std::string& path) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   const std::string folder = FolderOf(path);
   std::string name = (folder == "/" ? "" : folder) + "/.";
-  name += BaseName(path);
+  name += FileNameOf(path);
   name += '.';
   for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
   return name;

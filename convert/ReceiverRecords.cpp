@@ -10,15 +10,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "convert/Characters.h"
 #include "convert/TextPrims.h"
 
 namespace wayferry {
 
 namespace {
-
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 int HexValue(char c) {
   if (IsDigit(c)) return c - '0';

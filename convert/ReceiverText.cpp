@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "convert/Errors.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 
@@ -73,7 +74,7 @@ std::string IconKey(std::string_view text) {
   for (const char c : text) {
     if (c >= 'A' && c <= 'Z') {
       key += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+    } else if ((c >= 'a' && c <= 'z') || IsDigit(c)) {
       key += c;
     }
   }
@@ -212,15 +213,9 @@ std::string_view ReceiverIconCode(std::string_view symbol, ReceiverTextTally& ta
 }
 
 std::string ReceiverFileStem(std::string_view path) {
-  if (const auto slash = path.find_last_of('/'); slash != std::string_view::npos) {
-    path.remove_prefix(slash + 1);
-  }
-  if (const auto dot = path.find_last_of('.'); dot != std::string_view::npos && dot > 0) {
-    path = path.substr(0, dot);
-  }
   std::string stem;
   std::uint64_t blanked = 0;
-  AppendReceiverText(stem, path, blanked);
+  AppendReceiverText(stem, StemOf(path), blanked);
   DropBlanksAround(stem, 0);
   return stem;
 }

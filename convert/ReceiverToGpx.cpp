@@ -9,6 +9,7 @@
 
 #include "convert/GpxWriter.h"
 #include "convert/ReceiverRecords.h"
+#include "convert/TextPrims.h"
 #include "convert/TimeText.h"
 
 namespace wayferry {
@@ -23,16 +24,6 @@ std::string GpxCreator() {
 }
 
 namespace {
-
-// The file's name without its folder and without its last extension: "/gps/trip.log" gives
-// "trip".
-std::string_view BaseName(std::string_view path) {
-  const auto slash = path.find_last_of('/');
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  const auto dot = path.find_last_of('.');
-  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
-  return path;
-}
 
 // A waypoint sentence of a route file, kept until its routes are read.
 struct StoredWaypoint {
@@ -196,7 +187,7 @@ class Conversion {
   }
 
   void ReadTrackFile(const ReceiverInput& input) {
-    const std::string_view baseName = BaseName(input.path);
+    const std::string_view baseName = StemOf(input.path);
     bool open = false;
     ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
       if (record.kind != ReceiverSentence::kTrackPoint) return false;

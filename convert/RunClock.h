@@ -24,4 +24,12 @@ class RunClock {
 // of the generator seed * 134775813 + 1 (mod 2^32), then "A" + seed * 26 / 2^32.
 char NameLetterFromTime(std::uint32_t millisecondsSinceMidnight);
 
+// The clock of a run whose name letters and route dates nobody keeps: a reading for the figures,
+// or a conversion to GPX, which makes neither.
+class UnusedRunClock final : public RunClock {
+ public:
+  char NameLetter() override { return 'A'; }
+  std::string DateText() override { return {}; }
+};
+
 }  // namespace wayferry

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "convert/Characters.h"
 #include "convert/CoordText.h"
 #include "convert/TextPrims.h"
 
@@ -43,10 +44,6 @@ std::string_view MinutesFraction(double minutes, std::string& scratch) {
   scratch.clear();
   AppendFixedText(scratch, minutes, 3);
   return CopyText(scratch, 2, 4);
-}
-
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
 }
 
 // The exclusive-or of the bytes of a text.

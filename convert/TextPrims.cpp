@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "convert/Characters.h"
 #include "convert/Errors.h"
 
 namespace wayferry {
@@ -152,10 +153,6 @@ class DecimalDigits {
   bool sticky_ = false;
   std::uint64_t small_ = 0;
 };
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 }  // namespace
 
@@ -473,6 +470,26 @@ std::int32_t IntValue(std::string_view text) {
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<std::int32_t>::max()) NotAnInteger(text);
   return static_cast<std::int32_t>(value);
+}
+
+std::string_view FileNameOf(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view StemOf(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  const auto dot = name.find_last_of('.');
+  return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string Alternatives(const std::vector<std::string_view>& words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
 }
 
 }  // namespace wayferry

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "convert/Characters.h"
 
 namespace wayferry {
 
@@ -89,9 +92,6 @@ namespace detail {
 void AppendFixedTextByDigits(std::string& out, double value, int decimals);
 }  // namespace detail
 
-// The upper-case hexadecimal digits, by value.
-inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
 // A 32-bit signed integer in decimal: "-" for negatives, no leading zeros, no grouping. (The
 // string form serves the tests; the program appends with AppendIntText.)
 std::string IntText(std::int32_t value);
@@ -112,6 +112,15 @@ std::string_view TrimRightText(std::string_view text);
 // value outside the 32-bit signed range raises EConvertError with the message
 // "'TEXT' is not a valid integer value".
 std::int32_t IntValue(std::string_view text);
+
+// The file's name in a path, without its folder: "/gps/trip.upt" gives "trip.upt".
+std::string_view FileNameOf(std::string_view path);
+// The file's name without its folder and its last extension: "/gps/trip.2005.log" gives
+// "trip.2005"; a name that starts with its only dot keeps it (".log").
+std::string_view StemOf(std::string_view path);
+
+// The words as a sentence offers them: "a", "a or b", "a, b or c".
+std::string Alternatives(const std::vector<std::string_view>& words);
 
 // Copies a text of at most 16 bytes with fixed-size moves (two overlapping ones), which the
 // compiler does without a call.

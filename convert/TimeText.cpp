@@ -10,6 +10,8 @@
 #include <array>
 #include <cstring>
 
+#include "convert/Characters.h"
+
 namespace wayferry {
 
 namespace {
@@ -17,10 +19,6 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 // The decimals of a second that nanoseconds hold.
 constexpr std::size_t kNanosecondDigits = 9;
-
-bool IsDigit(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
-}
 
 // The value of `count` digits at `text`, or -1 when one of them is not a digit.
 int DigitsValue(const char* text, int count) {
@@ -47,13 +45,6 @@ bool IsRealDate(int year, int month, int day) {
 
 bool IsRealTimeOfDay(int hour, int minute, int second) {
   return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-}
-
-bool AllDigits(std::string_view text) {
-  for (const char c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
 }
 
 void PutTwoDigits(char* out, int value) {

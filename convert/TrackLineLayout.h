@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/Characters.h"
+
 namespace wayferry {
 
 namespace track_line {
@@ -72,10 +74,7 @@ inline std::int32_t DigitsValue(const char* at, std::size_t count) {
 }
 
 inline bool AllDigits(const char* at, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (static_cast<unsigned char>(at[i] - '0') >= 10) return false;
-  }
-  return true;
+  return wayferry::AllDigits(std::string_view(at, count));
 }
 
 }  // namespace track_line

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "convert/Errors.h"
+#include "convert/TextPrims.h"
 #include "main/KeyLayout.h"
 #include "main/Main.h"
 #include "main/Skin.h"
@@ -26,10 +27,14 @@ QKeySequence ShortcutOf(const KeyRow& key) {
 
 // A dialog's patterns as a sentence names them: "*.UPT, *.RTE, *.LOG or *.GPX".
 std::string PatternsInWords(std::string_view patterns) {
-  QStringList each = Latin1(patterns).split(u';');
-  const QString last = each.takeLast();
-  return (each.isEmpty() ? last : each.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last)
-      .toStdString();
+  std::vector<std::string_view> each;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = patterns.find(';', start);
+    each.push_back(patterns.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return Alternatives(each);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/ConversionRun.h"
+#include "convert/TextPrims.h"
 #include "main/Main.h"
 #include "main/MapPage.h"
 #include "main/Skin.h"
@@ -56,7 +57,7 @@ QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, in
   std::string_view stem;
   for (const std::string_view output :
        result.outputs.empty() ? std::vector<std::string>{result.output} : result.outputs) {
-    const std::string_view name = output.substr(output.find_last_of('/') + 1);
+    const std::string_view name = FileNameOf(output);
     const std::size_t dot = name.find_last_of('.');
     const std::string_view ownStem = name.substr(0, dot);
     if (!stem.empty() && dot != std::string_view::npos && ownStem == stem) {
