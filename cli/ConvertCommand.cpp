@@ -15,6 +15,7 @@
 #include "convert/ConversionKinds.h"
 #include "convert/ConversionRun.h"
 #include "convert/Errors.h"
+#include "convert/FileSystem.h"
 #include "cli/Messages.h"
 #include "convert/TextPrims.h"
 #include "platform/SystemClock.h"
@@ -131,11 +132,6 @@ struct Options {
 
 constexpr std::string_view kStandardStream = kStandardOutput;
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // True when `path` is this process's standard output: "-", /dev/stdout, /dev/fd/1 or any other
 // name of the same file.
 bool IsStandardOutput(const std::string& path) {
@@ -208,11 +204,11 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
   if (words.size() < 2) return "no INPUT given";
   options.inputs.assign(words.begin() + 1, words.end());
   if (options.output && options.inputs.size() > 1 && *options.output != kStandardStream &&
-      !IsFolder(*options.output)) {
+      !files::IsFolder(*options.output)) {
     return "-o takes a single INPUT, or a folder or - (standard output) for several";
   }
   if (options.output && options.kind->Row().OutputExtension().empty() &&
-      !IsFolder(*options.output)) {
+      !files::IsFolder(*options.output)) {
     return std::string(options.kind->Word()) + " writes a file of each kind: -o takes a folder";
   }
   return std::nullopt;
@@ -223,7 +219,7 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
 std::optional<std::string> OutputFor(const Options& options, const std::string& input) {
   if (options.output) {
     if (*options.output == kStandardStream) return std::string(kStandardOutput);
-    if (IsFolder(*options.output)) {
+    if (files::IsFolder(*options.output)) {
       const std::string name = OutputName(FileNameOf(input),
                                           options.kind->Row().OutputExtension());
       return *options.output + (options.output->ends_with('/') ? "" : "/") + name;

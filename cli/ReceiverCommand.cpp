@@ -15,6 +15,7 @@
 #include "cli/Messages.h"
 #include "convert/ConversionRun.h"
 #include "convert/Errors.h"
+#include "convert/FileSystem.h"
 #include "convert/Figures.h"
 #include "convert/FiguresText.h"
 #include "convert/ReceiverStorage.h"
@@ -80,11 +81,6 @@ int UsageError(std::ostream& err, std::string_view problem) {
   return 2;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // Parses the words after "receiver"; an error message, or nothing when they are sound.
 std::optional<std::string> Parse(std::span<const std::string_view> args, Options& options) {
   std::vector<std::string_view> words;
@@ -112,7 +108,7 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
     if (!words.empty()) {
       options.dir = std::string(words.front());
       if (options.dir.empty()) return "the DIR given is empty";
-      if (!IsFolder(options.dir)) return options.dir + " is not a folder";
+      if (!files::IsFolder(options.dir)) return options.dir + " is not a folder";
     }
     return std::nullopt;
   }

@@ -34,14 +34,10 @@ OpenInputs& Inputs() {
   return inputs;
 }
 
-namespace {
-
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');

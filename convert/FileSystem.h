@@ -33,6 +33,9 @@ OpenInputs& Inputs();
 // The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 
+// Whether the path names a folder (following links).
+bool IsFolder(const std::string& path);
+
 // Maps a failed system call on `path` to the error number of the conversion run, and raises it.
 int IoErrorCode(int error, const std::string& path);
 [[noreturn]] void RaiseFor(int error, const std::string& path);
