@@ -266,7 +266,8 @@ ReceiverNames::Assigned ReceiverNames::Assign(std::string_view wanted, std::stri
     const std::string base = candidate_;
     std::uint64_t& next = nextSuffix_.try_emplace(base, 2).first->second;
     do {
-      const std::string suffix = "-" + std::to_string(next++);
+      std::string suffix(1, '-');
+      suffix += std::to_string(next++);
       candidate_.assign(base, 0,
                         kReceiverNameLength - std::min(suffix.size(), kReceiverNameLength));
       DropTrailingBlanks(candidate_, 0);
