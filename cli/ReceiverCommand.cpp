@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ namespace {
 
 constexpr std::string_view kSynopsis =
     "wayferry-cli receiver [--receiver FOLDER]\n"
-    "wayferry-cli receiver pull [DIR] [--receiver FOLDER]\n";
+    "wayferry-cli receiver pull [DIR] [--receiver FOLDER]\n"
+    "wayferry-cli receiver push FILE... [--replace] [--kind KIND] [--receiver FOLDER]\n";
 
 constexpr std::string_view kHelpAfterSynopsis = R"(
   Finds the receiver and lists or copies off what it holds. A receiver is a mounted FAT file
@@ -50,27 +52,50 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
                   for each file, named after it (Track 1.log gives Track 1.gpx). An existing file
                   is never replaced: the name gets -2, -3, ... (Track 1-2.gpx). The path of each
                   GPX written is printed, one a line.
+  receiver push   converts each FILE into the receiver's files and writes them into its
+                  folders: waypoint files (*.upt) into My POIs, route files (*.rte) into Route,
+                  track logs (*.log) into Track Logs, geocache files (*.gs) into Geocaches (or
+                  their names in the unit's language), each folder made when missing. A GPX
+                  file is converted as gpx2all converts it; a receiver file is copied as it is
+                  (its lines ended in CR LF); coordinate text needs --kind txt2upt or --kind
+                  txt2rte. A file on the receiver of the same name (in any case) is kept, and
+                  said, unless --replace is given. Each file is written whole or not at all (a
+                  full card keeps what it held) and synced before its path is printed, so that
+                  the receiver may be unplugged as soon as the command ends.
 
+  --kind KIND        push: convert every FILE by KIND (gpx2upt, gpx2rte, gpx2log, gpx2all,
+                     txt2upt, txt2rte) instead of by its extension
+  --replace          push: replace a file of the same name on the receiver
   --receiver FOLDER  the receiver's root folder, mounted or not (a copy of a card will do), as
                      long as it holds USBTRANS/Unit_ID.dat or two of the receiver's folders
   --                 ends the options
   -h, --help         this help
 
   Without --receiver the mounted file systems are searched (/proc/self/mountinfo): with no
-  receiver found the command says so and exits 1; pull with several found lists them and exits
-  2, to be told which with --receiver. A file that cannot be read or converted is reported as
+  receiver found the command says so and exits 1; pull and push with several found list them and
+  exit 2, to be told which with --receiver. A file that cannot be read or converted is reported as
   "wayferry-cli: FILE: MESSAGE", and the next follows.
 
-  Exit status: 0 all listed or converted, 1 no receiver found or some file failed, 2 usage
-  error, or several receivers for pull.
+  Exit status: 0 all listed, converted or written, 1 no receiver found, some file failed or a
+  file on the receiver was kept, 2 usage error, or several receivers for pull or push.
 )";
+
+// Kinds whose outputs go onto the receiver.
+bool WritesReceiverFiles(ConversionKind kind) {
+  const FileFormat output = kind.Row().output;
+  return IsReceiverFile(output) || output == FileFormat::kReceiverFiles;
+}
 
 constexpr std::string_view kNoPointFiles = "no waypoint files, route files or track logs";
 
 struct Options {
   bool pull = false;
+  bool push = false;
+  bool replace = false;                 // --replace
+  std::optional<ConversionKind> kind;   // --kind KIND
   std::optional<std::string> receiver;  // --receiver FOLDER
   std::string dir;                      // pull's DIR; empty for the current folder
+  std::vector<std::string> files;       // push's FILEs
 };
 
 int UsageError(std::ostream& err, std::string_view problem) {
@@ -96,11 +121,24 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       options.receiver = std::string(args[++i]);
     } else if (arg.starts_with("--receiver=")) {
       options.receiver = std::string(arg.substr(arg.find('=') + 1));
+    } else if (arg == "--replace") {
+      options.replace = true;
+    } else if (arg == "--kind" || arg.starts_with("--kind=")) {
+      if (arg == "--kind" && i + 1 >= args.size()) return "option --kind needs a value";
+      const std::string_view word = arg == "--kind" ? args[++i] : arg.substr(arg.find('=') + 1);
+      options.kind = ConversionKind::Named(word);
+      if (!options.kind || !WritesReceiverFiles(*options.kind)) {
+        return "--kind takes a kind that writes receiver files (gpx2upt, gpx2rte, gpx2log, "
+               "gpx2all, txt2upt, txt2rte), not " + std::string(word);
+      }
     } else {
       return "unknown option " + std::string(arg);
     }
   }
   if (options.receiver && options.receiver->empty()) return "the receiver's folder is empty";
+  if ((options.replace || options.kind) && (words.empty() || words.front() != "push")) {
+    return "--replace and --kind go with push";
+  }
   if (!words.empty() && words.front() == "pull") {
     options.pull = true;
     words.erase(words.begin());
@@ -112,7 +150,16 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
     }
     return std::nullopt;
   }
-  if (!words.empty()) return "unknown word " + std::string(words.front()) + " (pull?)";
+  if (!words.empty() && words.front() == "push") {
+    options.push = true;
+    if (words.size() == 1) return "push takes at least one FILE";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      if (words[i].empty()) return "a FILE given is empty";
+      options.files.emplace_back(words[i]);
+    }
+  }
+  if (options.push) return std::nullopt;
+  if (!words.empty()) return "unknown word " + std::string(words.front()) + " (pull or push?)";
   return std::nullopt;
 }
 
@@ -218,6 +265,77 @@ int Pull(const Receiver& receiver, const std::string& dir, std::ostream& out, st
   return status;
 }
 
+// The kind that makes receiver files of `file` for push: --kind, else by its extension; none for a
+// receiver file, which is copied as it is. Raises EWrongKind for a file push cannot take so.
+std::optional<ConversionKind> PushKindOf(const Options& options, const std::string& file) {
+  if (options.kind) return options.kind;
+  if (FolderForFile(file)) return std::nullopt;
+  const std::string extension = FileExtension(file);
+  if (extension == "gpx") return ConversionKind::Named("gpx2all");
+  if (extension == "txt") {
+    throw EWrongKind("coordinate text could become waypoints or a route: give --kind txt2upt or "
+                     "--kind txt2rte",
+                     file);
+  }
+  throw EWrongKind("push takes GPX files (*.gpx), receiver files (*.upt, *.rte, *.log, *.gs) "
+                   "and, with --kind, coordinate text",
+                   file);
+}
+
+// Converts each FILE in a private folder and copies what it gives into the receiver's folders.
+int Push(const Receiver& receiver, const Options& options, std::ostream& out, std::ostream& err) {
+  NullLineList inputEcho, outputEcho, statusPanel;
+  SystemRunClock clock;  // coordinate text's names take their letter from it, as convert's do
+  ConversionRun run(inputEcho, outputEcho, statusPanel, clock);
+  int status = 0;
+  try {
+    files::TemporaryFolder staging;
+    for (const std::string& file : options.files) {
+      staging.Empty();
+      std::vector<std::string> made;
+      try {
+        if (const std::optional<ConversionKind> kind = PushKindOf(options, file)) {
+          const std::string_view extension = kind->Row().OutputExtension();
+          const std::string name(FileNameOf(file));
+          const RunResult result = run.Run(
+              *kind, file,
+              staging.Path() + "/" + (extension.empty() ? name : OutputName(name, extension)));
+          made = result.outputs;
+          for (const RunResult::Note& note : result.notes) {
+            PrintMessage(err, file + ": warning: " + note.text);
+          }
+        } else {
+          made.push_back(file);
+        }
+      } catch (...) {
+        out.flush();
+        PrintFailure(err, file, std::current_exception());
+        status = 1;
+        continue;
+      }
+      for (const std::string& output : made) {
+        try {
+          out << PlaceOnReceiver(receiver, output, options.replace) << '\n';
+        } catch (const EKept& kept) {
+          out.flush();
+          PrintMessage(err, std::string(kept.what()) + " (--replace replaces it)");
+          status = 1;
+        } catch (...) {
+          out.flush();
+          PrintFailure(err, file, std::current_exception());
+          status = 1;
+        }
+      }
+    }
+  } catch (...) {  // the private folder could not be made
+    out.flush();
+    PrintFailure(err, "", std::current_exception());
+    return 1;
+  }
+  out.flush();
+  return status;
+}
+
 }  // namespace
 
 std::string ReceiverHelp() {
@@ -252,12 +370,14 @@ int RunReceiverCommand(std::span<const std::string_view> args, std::string_view 
                  "its folder with --receiver FOLDER)");
     return 1;
   }
-  if (options.pull && receivers.size() > 1) {
-    PrintMessage(err, "several receivers found; name the one to pull from with --receiver FOLDER:");
+  if ((options.pull || options.push) && receivers.size() > 1) {
+    PrintMessage(err, std::string("several receivers found; name the one to ") +
+                          (options.pull ? "pull from" : "push to") + " with --receiver FOLDER:");
     for (const Receiver& receiver : receivers) err << "  " << ReceiverLine(receiver) << '\n';
     return 2;
   }
   if (options.pull) return Pull(receivers.front(), options.dir, out, err);
+  if (options.push) return Push(receivers.front(), options, out, err);
   int status = 0;
   for (const Receiver& receiver : receivers) status = std::max(status, List(receiver, out, err));
   return status;

@@ -3,11 +3,14 @@
 
 #include "convert/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include "convert/Errors.h"
 
@@ -44,6 +47,32 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+TemporaryFolder::TemporaryFolder() {
+  const char* const base = std::getenv("TMPDIR");
+  std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
+  if (!pattern.ends_with('/')) pattern += '/';
+  pattern += "wayferry.XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) RaiseFor(errno, pattern);
+  path_ = std::move(pattern);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  Empty();
+  ::rmdir(path_.c_str());
+}
+
+void TemporaryFolder::Empty() noexcept {
+  DIR* const dir = ::opendir(path_.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* const item = ::readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) ::unlink((path_ + "/" + name).c_str());
 }
 
 int IoErrorCode(int error, const std::string& path) {

@@ -36,6 +36,23 @@ std::string FolderOf(const std::string& path);
 // Whether the path names a folder (following links).
 bool IsFolder(const std::string& path);
 
+// A private folder for files made on the way, under $TMPDIR (else /tmp), removed with the files
+// in it when its owner goes. Raises EInOutError when it cannot be made.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Removes the files in it, leaving it empty.
+  void Empty() noexcept;
+
+ private:
+  std::string path_;
+};
+
 // Maps a failed system call on `path` to the error number of the conversion run, and raises it.
 int IoErrorCode(int error, const std::string& path);
 [[noreturn]] void RaiseFor(int error, const std::string& path);

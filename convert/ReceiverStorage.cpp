@@ -20,6 +20,8 @@
 #include <utility>
 
 #include "convert/FileSystem.h"
+#include "convert/TextFile.h"
+#include "convert/TextPrims.h"
 
 namespace wayferry {
 
@@ -75,6 +77,14 @@ constexpr PointFileKind kPointFileKinds[] = {
     {"rte", KindNamed("rte2gpx")},
     {"log", KindNamed("log2gpx")},
     // Geocache files (*.gs, in Geocaches) join this table with their kind once it exists.
+};
+
+// The standard folder of each receiver file, by its extension in lower case.
+constexpr std::pair<std::string_view, StandardFolder> kFolderOfExtension[] = {
+    {"upt", StandardFolder::kMyPois},
+    {"rte", StandardFolder::kRoutes},
+    {"log", StandardFolder::kTrackLogs},
+    {"gs", StandardFolder::kGeocaches},
 };
 
 char LowerAscii(char c) {
@@ -484,6 +494,49 @@ std::vector<ReceiverPointFile> ReceiverPointFiles(const Receiver& receiver) {
     return a.relative < b.relative;
   });
   return files;
+}
+
+std::optional<StandardFolder> FolderForFile(std::string_view name) {
+  const std::string extension = FileExtension(name);
+  for (const auto& [known, folder] : kFolderOfExtension) {
+    if (known == extension) return folder;
+  }
+  return std::nullopt;
+}
+
+std::string PlaceOnReceiver(const Receiver& receiver, const std::string& file, bool replace) {
+  const std::string_view name = FileNameOf(file);
+  const std::optional<StandardFolder> folder = FolderForFile(name);
+  if (!folder) {
+    throw EWrongKind(std::string(name) +
+                         " is no receiver file: only waypoint files (*.upt), route files (*.rte), "
+                         "track logs (*.log) and geocache files (*.gs) go onto the receiver",
+                     file);
+  }
+  InTextFile in;
+  in.Assign(file);
+  in.Reset();  // before the folder is made: a file that cannot be read leaves the receiver as it was
+  const std::string folderPath = MakeStandardFolder(receiver, *folder);
+  const auto [entries, error] = ListEntries(folderPath);
+  if (error != 0) RaiseFor(error, folderPath);
+  const std::optional<std::string> existing = FindEntry(entries, name, false);
+  const std::string target = Joined(folderPath, existing.value_or(std::string(name)));
+  if (existing && !replace) {
+    throw EKept(target + " exists on the receiver; it was kept", target);
+  }
+  OutTextFile out(OutTextFile::NewFile::kHiddenName);
+  out.SetSynced(true);
+  out.Assign(target);
+  try {
+    out.Rewrite();
+    while (!in.Eof()) out.WriteLine(in.ReadLine());
+    out.Close();
+  } catch (...) {
+    out.Discard();
+    throw;
+  }
+  in.Close();
+  return target;
 }
 
 }  // namespace wayferry

@@ -156,4 +156,19 @@ struct ReceiverPointFile {
 // cannot be read are passed over.
 std::vector<ReceiverPointFile> ReceiverPointFiles(const Receiver& receiver);
 
+// The standard folder a receiver file goes into by its extension, in any case: waypoint files
+// (*.upt) My POIs, route files (*.rte) Route, track logs (*.log) Track Logs, geocache files
+// (*.gs) Geocaches; none for other files.
+std::optional<StandardFolder> FolderForFile(std::string_view name);
+
+// Copies the receiver file `file` (on the computer) into its standard folder on the receiver,
+// under its own file name, the folder made when missing. The copy takes its name in one step
+// once it is whole and synced with its folder (OutTextFile), so that a full card or an unplug
+// leaves either the whole file or none, and the receiver may be unplugged once this returns. The
+// copy's lines end in CR LF, as the receiver writes them. Returns the path written. Raises EKept,
+// before anything is written, when the folder holds a file of that name (as FAT finds it, in any
+// case) and `replace` is false; EWrongKind for a file that is no receiver file; EInOutError when
+// it cannot be read or written.
+std::string PlaceOnReceiver(const Receiver& receiver, const std::string& file, bool replace);
+
 }  // namespace wayferry

@@ -75,16 +75,19 @@ convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|g
 convert txt2upt --letter '' -> A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z
 convert txt2upt --date '' ->
 r -> receiver
-receiver '' -> pull
+receiver '' -> pull|push
 receiver - -> --|--help|--receiver|-h
 receiver pull '' -> gps
 receiver pull gps/ -> gps/more
 receiver pull gps '' ->
 receiver --receiver '' -> gps
-receiver --receiver gps '' -> pull
+receiver --receiver gps '' -> pull|push
 receiver --receiver = gps pull '' -> gps
 receiver pull --receiver '' -> gps
-receiver -- '' -> pull
+receiver -- '' -> pull|push
+receiver push '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|trip.gpx|upt.TXT
+receiver push - -> --|--help|--kind|--receiver|--replace|-h
+receiver push --kind t -> txt2rte|txt2upt
 utm - -> --|--bessel|--hemisphere|--zone|-p
 latlon - -> --|--bessel|--south|-p
 itm - -> --|--inverse|-p

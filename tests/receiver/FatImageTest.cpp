@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -44,7 +45,8 @@ bool IsMounted(const std::string& mountPoint) {
 // which the mount table writes as \040) for the life of the object.
 class FatImage {
  public:
-  FatImage() : image_(dir_ / "card.img"), mountPoint_(dir_ / "card mnt"), log_(dir_ / "log") {
+  explicit FatImage(std::string_view size = "16M")
+      : image_(dir_ / "card.img"), mountPoint_(dir_ / "card mnt"), log_(dir_ / "log") {
     if (std::system("command -v fusefat mkfs.vfat fusermount >/dev/null 2>&1") != 0) {
       problem_ = "fusefat, mkfs.vfat or fusermount is missing (apt-get install fusefat dosfstools)";
       return;
@@ -54,7 +56,7 @@ class FatImage {
       return;
     }
     std::filesystem::create_directory(mountPoint_);
-    if (!Shell("truncate -s 16M '" + image_ + "' && mkfs.vfat '" + image_ + "'", log_)) {
+    if (!Shell("truncate -s " + std::string(size) + " '" + image_ + "' && mkfs.vfat '" + image_ + "'", log_)) {
       problem_ = "mkfs.vfat failed: " + ReadFile(log_).value_or("");
       return;
     }
@@ -161,6 +163,58 @@ TEST(FatImage, AReceiverOnFatIsFoundPulledFromAndWrittenOnto) {
   EXPECT_EQ(ReadFile(tracks + "/hike.LOG"), ReadFile(test::DataPath("gpx-hike.expected.LOG")));
   EXPECT_EQ(ReadFile(geocaches + "/hike.UPT"), ReadFile(test::DataPath("gpx-hike.expected.UPT")));
   EXPECT_EQ(ReceiverPointFiles(ReceiverAt(root)).size(), 6u);
+}
+
+// A GPX of one track of `points` points.
+std::string LongTrackGpx(int points) {
+  std::string gpx =
+      "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>long</name><trkseg>\n";
+  for (int i = 0; i < points; ++i) {
+    gpx += "<trkpt lat=\"31." + std::to_string(700000 + i) + "\" lon=\"35." +
+           std::to_string(200000 + i) + "\"><ele>800</ele><time>2026-05-01T06:00:00Z</time>"
+           "</trkpt>\n";
+  }
+  return gpx + "</trkseg></trk></gpx>\n";
+}
+
+TEST(FatImage, APushOntoAFullCardLeavesWhatItHeld) {
+  FatImage card("1M");
+  if (!card.Problem().empty()) GTEST_SKIP() << card.Problem();
+  const std::string root = card.MountPoint();
+  PutFile(root, "USBTRANS/Unit_ID.dat", "Serial Number=01234567\r\n");
+  PutFixture(root, "Track Logs/long.log", "jerusalem.log");
+  // Most of the card taken, so that a track log of 6,000 points (some 400 KB) cannot fit.
+  PutFile(root, "Detail Maps/filler.imi", std::string(700 * 1024, 'x'));
+  TempDir dir;
+  PutFile(dir.Path(), "long.gpx", LongTrackGpx(6000));
+
+  const test::Outcome full =
+      test::RunReceiver({"push", "--replace", dir / "long.gpx", "--receiver", root}, "");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  // The kernel's FAT driver says ENOSPC; fusefat says EPERM, taken as access denied.
+  EXPECT_TRUE(full.err.starts_with("wayferry-cli: " + root + "/Track Logs/long.log: "))
+      << full.err;
+
+  // The old track log whole, and no hidden file left, before and after the card is mounted again.
+  for (int mounting = 0; mounting < 2; ++mounting) {
+    SCOPED_TRACE(mounting == 0 ? "mounted" : "mounted again");
+    const test::Listing tracks = test::ListFolder(root + "/Track Logs");
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks.begin()->first, "long.log");
+    EXPECT_EQ(ReadFile(root + "/Track Logs/long.log"), ReadFile(test::DataPath("jerusalem.log")));
+    card.Unmount();
+    ASSERT_TRUE(card.Mount());
+  }
+
+  // With room again, the same push writes the whole file.
+  std::filesystem::remove(root + "/Detail Maps/filler.imi");
+  const test::Outcome pushed =
+      test::RunReceiver({"push", "--replace", dir / "long.gpx", "--receiver", root}, "");
+  EXPECT_EQ(pushed.status, 0) << pushed.err;
+  EXPECT_EQ(pushed.out, root + "/Track Logs/long.log\n");  // the spelling the card has
+  EXPECT_EQ(test::SplitLines(ReadFile(root + "/Track Logs/long.log").value()).size(), 6001u);
 }
 
 }  // namespace

@@ -280,7 +280,10 @@ TEST(ReceiverCommand, RefusesWordsItDoesNotTake) {
   TempDir dir;
   PutFile(dir.Path(), "a file", "");
   const std::vector<std::string> rows[] = {
-      {"push", "trip.gpx"},
+      {"push"},
+      {"push", "trip.gpx", "--kind", "upt2gpx"},
+      {"push", "trip.gpx", "--kind"},
+      {"pull", "--replace"},
       {"pull", dir.Path().string(), dir.Path().string()},
       {"pull", dir / "missing"},
       {"pull", dir / "a file"},
@@ -300,6 +303,123 @@ TEST(ReceiverCommand, RefusesWordsItDoesNotTake) {
   // "--" ends the options: a folder named "--receiver" is pull's DIR.
   PutFolder(dir.Path(), "--receiver");
   EXPECT_EQ(RunReceiver({"pull", "--", dir / "--receiver"}, "").status, 1);  // no receiver
+}
+
+// The receiver's folders after a push: every file under the root, by its relative path, but
+// USBTRANS.
+test::Listing FilesOn(const std::filesystem::path& root) {
+  test::Listing files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && !relative.starts_with("USBTRANS")) {
+      files[relative] = ReadFile(entry.path().string()).value();
+    }
+  }
+  return files;
+}
+
+TEST(ReceiverCommand, PushPutsEachFileIntoItsFolder) {
+  TempDir dir;
+  // A unit that speaks German: its route and track folders have their German names; My POIs is
+  // missing and is made.
+  PutFile(dir / "unit", "USBTRANS/Unit_ID.dat", "Serial Number=01234567\r\n");
+  PutFile(dir / "unit", "USBTRANS/language.dat", "Routes=Routen\r\nTrackLogs=Tracks\r\n");
+  PutFolder(dir / "unit", "Routen");
+  PutFolder(dir / "unit", "Tracks");
+  PutFixture(dir.Path(), "in/hike.gpx", "gpx-hike.gpx");
+  PutFixture(dir.Path(), "in/walls.upt", "jerusalem.upt");
+  PutFile(dir.Path(), "in/lf.log", "$PMGNTRK,3146.050,N,03513.550,E,00100,M,070000.00,A,,010105*72\n");
+  PutFixture(dir.Path(), "in/way.txt", "route-text.txt");
+
+  const Outcome pushed =
+      RunReceiver({"push", dir / "in/hike.gpx", dir / "in/walls.upt", dir / "in/lf.log",
+                   "--receiver", dir / "unit"},
+                  "");
+  EXPECT_EQ(pushed.status, 0) << pushed.err;
+  const std::string unit = dir / "unit";
+  EXPECT_EQ(pushed.out, unit + "/My POIs/hike.UPT\n" + unit + "/Routen/hike.RTE\n" + unit +
+                            "/Tracks/hike.LOG\n" + unit + "/My POIs/walls.upt\n" + unit +
+                            "/Tracks/lf.log\n");
+  const test::Listing files = FilesOn(dir / "unit");
+  EXPECT_EQ(files.size(), 5u);
+  // The GPX as gpx2all converts it; receiver files copied, their lines ended in CR LF.
+  EXPECT_EQ(files.at("My POIs/hike.UPT"), ReadFile(test::DataPath("gpx-hike.expected.UPT")));
+  EXPECT_EQ(files.at("Routen/hike.RTE"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
+  EXPECT_EQ(files.at("Tracks/hike.LOG"), ReadFile(test::DataPath("gpx-hike.expected.LOG")));
+  EXPECT_EQ(files.at("My POIs/walls.upt"), ReadFile(test::DataPath("jerusalem.upt")));
+  EXPECT_EQ(files.at("Tracks/lf.log"),
+            "$PMGNTRK,3146.050,N,03513.550,E,00100,M,070000.00,A,,010105*72\r\n");
+
+  // Coordinate text goes by the kind given, and is refused without one.
+  const Outcome text = RunReceiver({"push", dir / "in/way.txt", "--receiver", unit}, "");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, "wayferry-cli: " + dir / "in/way.txt" +
+                          ": coordinate text could become waypoints or a route: give --kind "
+                          "txt2upt or --kind txt2rte.\n");
+  const Outcome route =
+      RunReceiver({"push", "--kind", "txt2rte", dir / "in/way.txt", "--receiver", unit}, "");
+  EXPECT_EQ(route.status, 0) << route.err;
+  EXPECT_EQ(route.out, unit + "/Routen/way.RTE\n");
+  // Its names take their letter from the clock; its points are those convert gives.
+  const auto pointsOf = [](const std::string& path) {
+    const std::string_view args[] = {path};
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunPointsCommand(args, out, err), 0) << err.str();
+    return out.str();
+  };
+  PutFile(dir.Path(), "converted/way.RTE",
+          test::ConvertedFixture("txt2rte", "route-text.txt", "way.txt"));
+  EXPECT_EQ(pointsOf(unit + "/Routen/way.RTE"), pointsOf(dir / "converted/way.RTE"));
+
+  // Nothing is left in the private folder the conversions wrote to.
+  EXPECT_EQ(FilesOn(dir / "unit").size(), 6u);
+}
+
+TEST(ReceiverCommand, PushKeepsAFileOnTheReceiverUnlessToldToReplaceIt) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  const std::string unit = dir / "unit";
+  // The same name in another case is the same file on FAT.
+  PutFile(dir / "unit", "Route/HIKE.rte", "the unit's own");
+  PutFixture(dir.Path(), "hike.gpx", "gpx-hike.gpx");
+  const std::string table = MountLine(unit);
+
+  const Outcome kept = RunReceiver({"push", dir / "hike.gpx"}, table);
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, unit + "/My POIs/hike.UPT\n" + unit + "/Track Logs/hike.LOG\n");
+  // After the conversion's warnings, the file kept.
+  EXPECT_TRUE(kept.err.ends_with("\nwayferry-cli: " + unit +
+                                 "/Route/HIKE.rte exists on the receiver; it was kept "
+                                 "(--replace replaces it)\n"))
+      << kept.err;
+  EXPECT_EQ(ReadFile(unit + "/Route/HIKE.rte"), "the unit's own");
+  EXPECT_FALSE(test::Exists(unit + "/Route/hike.RTE"));
+
+  const Outcome replaced = RunReceiver({"push", "--replace", dir / "hike.gpx"}, table);
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(ReadFile(unit + "/Route/HIKE.rte"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
+  EXPECT_EQ(test::ListFolder(unit + "/Route").size(), 2u);  // HIKE.rte and walls.rte
+
+  // With several receivers, none is written to.
+  MakeEmptyCard(dir / "card");
+  const Outcome several =
+      RunReceiver({"push", dir / "hike.gpx"}, table + MountLine(dir / "card", "vfat", "/dev/sdc1", "8:33"));
+  EXPECT_EQ(several.status, 2);
+  EXPECT_TRUE(several.err.starts_with("wayferry-cli: several receivers found; name the one to "
+                                      "push to with --receiver FOLDER:\n"))
+      << several.err;
+  EXPECT_TRUE(test::ListFolder(dir / "card/Route").empty());
+
+  // A file push cannot take, and one that fails, are said; the next still goes.
+  PutFile(dir.Path(), "notes.doc", "");
+  PutFile(dir.Path(), "broken.gpx", "<gpx");
+  const Outcome mixed =
+      RunReceiver({"push", dir / "notes.doc", dir / "broken.gpx", test::DataPath("jerusalem.rte")},
+                  table);
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_EQ(mixed.out, unit + "/Route/jerusalem.rte\n");
+  EXPECT_NE(mixed.err.find("notes.doc: push takes GPX files"), std::string::npos) << mixed.err;
+  EXPECT_NE(mixed.err.find("broken.gpx: "), std::string::npos) << mixed.err;
 }
 
 TEST(ReceiverCommand, AnswersHelp) {
