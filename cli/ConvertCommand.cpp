@@ -220,9 +220,7 @@ std::optional<std::string> OutputFor(const Options& options, const std::string& 
   if (options.output) {
     if (*options.output == kStandardStream) return std::string(kStandardOutput);
     if (files::IsFolder(*options.output)) {
-      const std::string name = OutputName(FileNameOf(input),
-                                          options.kind->Row().OutputExtension());
-      return *options.output + (options.output->ends_with('/') ? "" : "/") + name;
+      return OutputInFolder(*options.output, *options.kind, input);
     }
     return options.output;
   }

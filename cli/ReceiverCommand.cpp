@@ -3,9 +3,7 @@
 
 #include "cli/ReceiverCommand.h"
 
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -20,6 +18,7 @@
 #include "convert/Figures.h"
 #include "convert/FiguresText.h"
 #include "convert/ReceiverStorage.h"
+#include "convert/ReceiverTransfer.h"
 #include "convert/TextPrims.h"
 #include "platform/SystemClock.h"
 
@@ -206,20 +205,6 @@ int List(const Receiver& receiver, std::ostream& out, std::ostream& err) {
   return status;
 }
 
-// The first of "BASE.gpx", "BASE-2.gpx", ... in `prefix` (a folder and "/", or nothing for the
-// current one) from number `first` on that names nothing; none when every one up to a limit does.
-std::optional<std::pair<std::string, int>> FreeGpxName(const std::string& prefix,
-                                                       const std::string& base, int first) {
-  constexpr int kLastNumber = 9999;
-  for (int number = first; number <= kLastNumber; ++number) {
-    const std::string name =
-        prefix + base + (number > 1 ? "-" + std::to_string(number) : std::string()) + ".gpx";
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT) return std::pair(name, number);
-  }
-  return std::nullopt;
-}
-
 // Converts each file of points on the receiver to a GPX of its own in `dir`.
 int Pull(const Receiver& receiver, const std::string& dir, std::ostream& out, std::ostream& err) {
   const std::vector<ReceiverPointFile> files = ReceiverPointFiles(receiver);
@@ -227,38 +212,22 @@ int Pull(const Receiver& receiver, const std::string& dir, std::ostream& out, st
     PrintMessage(err, receiver.root + ": " + std::string(kNoPointFiles) + " to pull");
     return 0;
   }
-  const std::string prefix = dir.empty() ? std::string() : dir.ends_with('/') ? dir : dir + "/";
   NullLineList inputEcho, outputEcho, statusPanel;
   UnusedRunClock clock;
   ConversionRun run(inputEcho, outputEcho, statusPanel, clock);
   // MayReplace stays unset: the GPX kinds keep an existing file, which the next name avoids.
   int status = 0;
   for (const ReceiverPointFile& file : files) {
-    const std::string base(StemOf(file.relative));
-    int number = 1;
-    for (;;) {
-      const auto free = FreeGpxName(prefix, base, number);
-      if (!free) {
-        PrintMessage(err, file.path + ": every name from " + prefix + base + ".gpx to " + base +
-                              "-9999.gpx is taken");
-        status = 1;
-        break;
+    try {
+      const RunResult result = PullToGpx(run, file, dir);
+      for (const std::string& written : result.outputs) out << written << '\n';
+      for (const RunResult::Note& note : result.notes) {
+        PrintMessage(err, file.path + ": warning: " + note.text);
       }
-      try {
-        const RunResult result = run.Run({BatchItem{file.toGpx, file.path, free->first}});
-        for (const std::string& written : result.outputs) out << written << '\n';
-        for (const RunResult::Note& note : result.notes) {
-          PrintMessage(err, file.path + ": warning: " + note.text);
-        }
-      } catch (const EKept&) {
-        number = free->second + 1;  // made since it was looked for: the next name
-        continue;
-      } catch (...) {
-        out.flush();
-        err << FailureLine(file.path, ReportOf(std::current_exception())) << '\n';
-        status = 1;
-      }
-      break;
+    } catch (...) {
+      out.flush();
+      err << FailureLine(file.path, ReportOf(std::current_exception())) << '\n';
+      status = 1;
     }
   }
   out.flush();
@@ -295,11 +264,7 @@ int Push(const Receiver& receiver, const Options& options, std::ostream& out, st
       std::vector<std::string> made;
       try {
         if (const std::optional<ConversionKind> kind = PushKindOf(options, file)) {
-          const std::string_view extension = kind->Row().OutputExtension();
-          const std::string name(FileNameOf(file));
-          const RunResult result = run.Run(
-              *kind, file,
-              staging.Path() + "/" + (extension.empty() ? name : OutputName(name, extension)));
+          const RunResult result = run.Run(*kind, file, OutputInFolder(staging.Path(), *kind, file));
           made = result.outputs;
           for (const RunResult::Note& note : result.notes) {
             PrintMessage(err, file + ": warning: " + note.text);

@@ -218,6 +218,12 @@ std::string OutputName(std::string_view inputPath, std::string_view extension) {
   return name;
 }
 
+std::string OutputInFolder(std::string_view folder, ConversionKind kind, std::string_view input) {
+  std::string path(folder);
+  if (!path.ends_with('/')) path += '/';
+  return path + OutputName(FileNameOf(input), kind.Row().OutputExtension());
+}
+
 // ---------------------------------------------------------------------------------------------
 // OutputLedger
 

@@ -52,6 +52,10 @@ namespace wayferry {
 // "/gps/My.GPS/trip.TXT"; "/gps/trip.2005.upt" gives "/gps/trip.2005.upt.TXT".
 std::string OutputName(std::string_view inputPath, std::string_view extension);
 
+// The output of `input` converted by `kind` into `folder`: the name OutputName gives its file
+// name, in that folder (for a kind of several outputs, the name each is named after).
+std::string OutputInFolder(std::string_view folder, ConversionKind kind, std::string_view input);
+
 // The line the status panel gains when a run completes.
 inline constexpr std::string_view kCompletionLine = "Convertion Completed.";
 

@@ -16,7 +16,9 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "convert/FileSystem.h"
 #include "convert/FiguresText.h"
+#include "convert/TextPrims.h"
 #include "MapConv/MapConv.h"
 #include "MapConv/PalestineGrid.h"
 #include "main/Skin.h"
@@ -83,6 +85,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
   };
   StartBrowser = StartProgram;
+  SetUpReceiverWatch();
   if (Form1 == nullptr) Form1 = this;
 }
 
@@ -180,6 +183,7 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger*
 
 void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
   const ConversionKind kind = group.front().kind;
+  if (ledger == nullptr) ontoReceiver_.reset();  // a dialog's run: its own question
   // A new run replaces what the panel reports: its key's caption stands where the report was, as
   // after pointing at the key.
   if (report_) ShowCaption(*KeyOf(kind));
@@ -211,7 +215,15 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
     return replace;
   };
   run.KeepAdvice = "it was kept, as asked";
-  RunResult result = run.Run(group, ledger);
+  // Onto the receiver: written in a private folder first, then into the receiver's folders.
+  std::optional<files::TemporaryFolder> staging;
+  std::vector<BatchItem> items = group;
+  if (GoesOntoReceiver(kind)) {
+    staging.emplace();
+    for (BatchItem& item : items) item.output = OutputInFolder(staging->Path(), kind, item.input);
+  }
+  RunResult result = run.Run(items, ledger);
+  if (staging) PlaceOnFoundReceiver(result);
   QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
   if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
     // Its parts are figures: one too wide for the panel goes on to a line of its own rather than
@@ -226,6 +238,7 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
 
 void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
   OutputLedger ledger{std::string(advice)};
+  ontoReceiver_.reset();  // one question for the whole batch
   std::vector<BatchItem> items;
   for (const auto& [kind, path] : runs) {
     items.push_back({kind, QFile::encodeName(path).toStdString(), std::nullopt});

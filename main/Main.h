@@ -40,6 +40,7 @@
 #include "convert/ConversionKinds.h"
 #include "convert/ConversionRun.h"
 #include "convert/Figures.h"
+#include "convert/ReceiverStorage.h"
 #include "main/KeyLayout.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/Application.h"
@@ -163,6 +164,22 @@ class TForm1 : public QWidget {
   // a question box; true replaces it.
   std::function<bool(const QString& path)> AskReplace;
 
+  // The receiver plugged in (ReceiverLink.cpp). The mount table is read at start and every
+  // kReceiverCheckInterval (MountTable gives its text: by default this process's
+  // /proc/self/mountinfo); a receiver that appears is said on the screen in one line. While one
+  // is found, a GPX converted to receiver files asks, once per drop or dialog run, whether they go
+  // onto it (AskWriteOnReceiver: true writes each into its folder there, false beside the GPX as
+  // without a receiver). Nothing is written to the receiver without that question. A receiver's
+  // folder dropped on the body pulls its track logs, as GPX, into the folder AskPullFolder gives
+  // (an empty answer cancels).
+  std::function<std::string()> MountTable;
+  std::function<bool(const Receiver& receiver)> AskWriteOnReceiver;
+  std::function<QString(const Receiver& receiver)> AskPullFolder;
+  // Reads the mount table now; the timer calls it.
+  void CheckReceivers();
+  // The receiver found, when there is one.
+  const Receiver* FoundReceiver() const { return receiver_ ? &*receiver_ : nullptr; }
+
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -220,13 +237,26 @@ class TForm1 : public QWidget {
 
   void OpenLink(const char* address);
 
+  // The receiver (ReceiverLink.cpp). Whether this run's GPX goes onto the receiver, asked once per
+  // drop or dialog run; the receiver files of a run written in `staging` put into its folders,
+  // each file on it asked before it is replaced; a receiver's folder dropped on the body.
+  void SetUpReceiverWatch();
+  bool GoesOntoReceiver(ConversionKind kind);
+  void PlaceOnFoundReceiver(RunResult& result);
+  bool PullDroppedReceiver(const QString& path);
+
   SystemRunClock systemClock_;
   std::optional<PanelReport> report_;
+  std::optional<Receiver> receiver_;
+  std::optional<bool> ontoReceiver_;  // the answer of this drop or dialog run
   std::uint64_t runsStarted_ = 0;  // so that a late answer of the browser knows what came since
 };
 
 // The status panel's line when the web browser could not be started, or started and failed.
 inline constexpr std::string_view kNoBrowserLine = "Cannot start the browser";
+
+// How often the window reads the mount table for a receiver plugged in or gone, in milliseconds.
+inline constexpr int kReceiverCheckInterval = 2000;
 
 // The program's one window, set when it is created.
 extern TForm1* Form1;

@@ -70,6 +70,22 @@ class WindowFixture {
       replaceAsked_ << path;
       return replace_;
     };
+    // No receiver is plugged in unless a test gives a mount table that mounts one; the questions
+    // of a receiver are answered by onto_ and pullInto_ and counted.
+    mountTable_.clear();
+    form_->MountTable = [this] { return mountTable_; };
+    onto_ = false;
+    ontoAsked_ = 0;
+    form_->AskWriteOnReceiver = [this](const Receiver&) {
+      ++ontoAsked_;
+      return onto_;
+    };
+    pullInto_.clear();
+    pullAsked_ = 0;
+    form_->AskPullFolder = [this](const Receiver&) {
+      ++pullAsked_;
+      return pullInto_;
+    };
     answer_.reset();
     dialogs_.clear();
     replace_ = false;
@@ -87,6 +103,11 @@ class WindowFixture {
   bool replace_ = false;               // the answer to whether an existing output may be replaced
   QStringList replaceAsked_;           // the outputs that question was asked of
   FixedClock clock_{'K', "12/15/26"};
+  std::string mountTable_;  // the text the form reads as the mount table
+  bool onto_ = false;       // the answer to whether a GPX's files go onto the receiver
+  int ontoAsked_ = 0;       // how often that was asked
+  QString pullInto_;        // the folder a receiver's tracks are pulled into; empty: a cancel
+  int pullAsked_ = 0;
   QStringList errors_;         // error box texts
   QStringList errorCaptions_;  // and their captions
   QStringList errorDetails_;   // and their detail texts
