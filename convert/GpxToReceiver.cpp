@@ -199,12 +199,12 @@ class Conversion final : public GpxEvents {
     OutTextFile& out = Output(FileFormat::kTrackFile);
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
-    char time[6], date[6];
-    const bool dated = point.hasTime && WriteReceiverTime(point.time, time, date);
+    char time[9], date[6];
+    const UtcTime moment = point.hasTime ? HundredthsOf(point.time) : UtcTime{};
+    const bool dated = point.hasTime && WriteReceiverHundredths(moment, time, date);
     if (!dated && (point.hasTime || point.unreadableTime)) ++report_.timesLeftOut;
     if (point.unreadableElevation) ++report_.elevationsLeftOut;
-    const std::size_t room =
-        kTrackSentence + altitude_.size() + trackName_.size() + point.time.fraction.size();
+    const std::size_t room = kTrackSentence + altitude_.size() + trackName_.size() + 2;
     WriteLineOfAtMost(out, room, line_, [&](char* start) {
       char* p = PutText(start, "$PMGNTRK,");
       p = WriteMinutes(point.latitude, true, kTrackMinuteDecimals, p);
@@ -213,13 +213,7 @@ class Conversion final : public GpxEvents {
       *p++ = ',';
       p = PutText(p, altitude_);
       p = PutText(p, ",M,");
-      if (dated) {
-        // hhmmss.ss at least, as the receiver logs; a longer fraction keeps all its digits.
-        p = PutText(p, {time, 6});
-        *p++ = '.';
-        p = PutText(p, point.time.fraction);
-        for (std::size_t i = point.time.fraction.size(); i < 2; ++i) *p++ = '0';
-      }
+      if (dated) p = PutText(p, {time, 9});  // hhmmss.ss, as the receiver logs
       p = PutText(p, point.noFix ? ",V," : ",A,");
       p = PutText(p, trackName_);
       *p++ = ',';
@@ -230,8 +224,7 @@ class Conversion final : public GpxEvents {
     if (request_.sink != nullptr) {
       request_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
       if (dated) {
-        // The decimals the moment needs, as a GPX time's trailing zeros tell nothing.
-        const UtcTime moment = UtcTimeOf(point.time);
+        // The moment as written, with the decimals it needs.
         request_.sink->AddTime(KeptTime{moment, SignificantDecimals(moment.nanoseconds)});
       }
     }

@@ -20,9 +20,9 @@
 //   is named "Route N" after its number, one whose name leaves nothing after the file ("trip 2").
 //   A route's name is the same on all its sentences, cut so that the longest of them fits.
 // - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
-//   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss with the fraction
-//   of a second as written (two digits at least), A or V (for <fix>none</fix>), the track's name,
-//   UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
+//   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss (rounded to the
+//   hundredth, halves up, and carried into the seconds and on to the date, whatever the digits
+//   of the GPX), A or V (for <fix>none</fix>), the track's name, UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
 //   ddmmyy cannot tell, is left out (time and date empty). The track's name is cut to the room
 //   of a sentence with a five-character altitude and thousandths of a second: 17 characters.
 //

@@ -152,17 +152,18 @@ TEST(GpxRoundTrip, TrackLogThroughGpx) {
     EXPECT_EQ(a.longitude.nanodegrees, b.longitude.nanodegrees) << where;
     ASSERT_EQ(a.hasTime, b.hasTime) << where;
     if (a.hasTime) {
-      EXPECT_EQ(UtcTimeOf(a.time).seconds, UtcTimeOf(b.time).seconds) << where;
-      EXPECT_EQ(UtcTimeOf(a.time).nanoseconds, UtcTimeOf(b.time).nanoseconds) << where;
+      // To the hundredth, as the receiver logs.
+      EXPECT_EQ(UtcTimeOf(a.time).seconds, HundredthsOf(b.time).seconds) << where;
+      EXPECT_EQ(UtcTimeOf(a.time).nanoseconds, HundredthsOf(b.time).nanoseconds) << where;
     }
     EXPECT_EQ(a.noFix, b.noFix) << where;
     EXPECT_EQ(a.altitude.metres, BackInMetres(b.altitude)) << where;
     // A point without a track name was named after its file.
     EXPECT_EQ(a.trackName, b.trackName.empty() ? "gpx-trip" : b.trackName) << where;
   }
-  // The receiver's own shape: a fraction of at least two digits, as it logs them.
+  // The receiver's own shape: hundredths of a second, as it logs them.
   EXPECT_EQ(back[1]->trackPoint.timeField, "071549.50");
-  EXPECT_EQ(back[2]->trackPoint.timeField, "071550.123");
+  EXPECT_EQ(back[2]->trackPoint.timeField, "071550.12");
   EXPECT_EQ(back[3]->trackPoint.timeField, "235959.00");
 }
 
@@ -217,7 +218,8 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
             "Ein Gedi \xD7\xA2\xD7\x99\xD7\x9F \xD7\x92\xD7\x93\xD7\x99");
   EXPECT_EQ(back.routes[2].points.at(0).name, "Ein Gedi 'yn gdy");
 
-  // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept.
+  // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept,
+  // to the hundredth.
   ASSERT_EQ(back.tracks.size(), 2u);
   for (std::size_t t = 0; t < back.tracks.size(); ++t) {
     EXPECT_EQ(back.tracks[t].name, original.tracks[t].name);
@@ -234,8 +236,10 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
       const bool holdable = b.hasTime && b.time.seconds < 3471292800;  // 2080-01-01
       ASSERT_EQ(a.hasTime, holdable) << where;
       if (holdable) {
+        // To the hundredth (none of these carries into the next second).
         EXPECT_EQ(a.time.seconds, b.time.seconds) << where;
-        EXPECT_EQ(a.time.nanoseconds, b.time.nanoseconds) << where;
+        EXPECT_EQ(a.time.nanoseconds, (b.time.nanoseconds + 5000000) / 10000000 * 10000000)
+            << where;
       }
     }
   }

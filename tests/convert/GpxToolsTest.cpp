@@ -282,6 +282,44 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
                "track point");
 }
 
+// Track times in the receiver's hhmmss.ss, whatever digits the GPX gives them: GPSBabel reads
+// every one to the hundredth, the carry of 23:59:59.996 into the next day included.
+TEST(GpxTools, GpsBabelReadsOurTrackTimesToTheHundredth) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  const struct {
+    const char* time;
+    double expected;  // seconds since 1970
+  } rows[] = {
+      {"2026-12-15T10:15:20.5Z", 1797329720.5},     {"2026-12-15T10:15:21.123456Z", 1797329721.12},
+      {"2026-12-15T10:15:22.994Z", 1797329722.99},  {"2026-12-15T10:15:23.000Z", 1797329723.0},
+      {"2026-12-15T10:15:24Z", 1797329724.0},       {"2026-12-15T23:59:59.996Z", 1797379200.0},
+      {"2026-12-16T00:00:01.005Z", 1797379201.01},
+  };
+  std::string gpx =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Run</name>"
+      "<trkseg>";
+  for (const auto& row : rows) {
+    gpx += "<trkpt lat=\"32.1\" lon=\"35.2\"><time>" + std::string(row.time) + "</time></trkpt>";
+  }
+  gpx += "</trkseg></trk></gpx>";
+  TempDir dir;
+  test::WriteFile(dir / "run.gpx", gpx);
+  GpxToReceiverRun(dir / "run").Run(dir / "run.gpx", Wanting(false, false, true));
+  const std::string log = test::ReadFile(dir / "run.LOG").value_or("");
+  EXPECT_NE(log.find(",M,101520.50,A,Run,151226*"), std::string::npos) << log;
+  EXPECT_NE(log.find(",M,000000.00,A,Run,161226*"), std::string::npos) << log;
+
+  const ToolRun read =
+      RunTool("gpsbabel -t -i magellanx -f " + Quoted(dir / "run.LOG") + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::AllPoints(test::ReadGpxBytes(read.out).tracks);
+  ASSERT_EQ(theirs.size(), std::size(rows));
+  for (std::size_t i = 0; i < theirs.size(); ++i) {
+    ASSERT_TRUE(theirs[i].hasTime) << rows[i].time;
+    EXPECT_NEAR(MomentOf(theirs[i].time), rows[i].expected, 1e-3) << rows[i].time;
+  }
+}
+
 // Names the receiver cannot hold as they are, in a route long enough to be split: GPSBabel reads
 // every route with every point under the names we wrote, each at most 20 characters of ASCII and
 // unique, long names that a cut makes equal included.
