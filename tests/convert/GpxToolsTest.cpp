@@ -282,6 +282,32 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
                "track point");
 }
 
+// A route file of the older receivers' shape (route sentences without a route name): we read
+// every route point that GPSBabel's "magellan" reads, under the same names, in the same order.
+TEST(GpxTools, WeReadTheOlderRouteShapeAsGpsBabelDoes) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  TempDir dir;
+  const auto report =
+      test::WriteGpx({{DataPath("older-shape.rte"), FileFormat::kRouteFile}}, dir / "ours.gpx");
+  EXPECT_EQ(report.unresolvedNames, 0u);
+  const auto ours = test::ReadGpxFile(dir / "ours.gpx").routes;
+  const ToolRun read =
+      RunTool("gpsbabel -r -i magellan -f " + Quoted(DataPath("older-shape.rte")) + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::ReadGpxBytes(read.out).routes;
+  ASSERT_EQ(ours.size(), 3u);
+  ASSERT_EQ(theirs.size(), ours.size());
+  const std::size_t counts[] = {3, 5, 2};
+  for (std::size_t r = 0; r < ours.size(); ++r) {
+    ASSERT_EQ(ours[r].points.size(), counts[r]) << "route " << r + 1;
+    ASSERT_EQ(theirs[r].points.size(), counts[r]) << "route " << r + 1;
+    for (std::size_t i = 0; i < counts[r]; ++i) {
+      EXPECT_EQ(ours[r].points[i].name, theirs[r].points[i].name) << r + 1 << "." << i + 1;
+      EXPECT_NEAR(ours[r].points[i].latitude.degrees, theirs[r].points[i].latitude.degrees, 1e-6);
+    }
+  }
+}
+
 // Track times in the receiver's hhmmss.ss, whatever digits the GPX gives them: GPSBabel reads
 // every one to the hundredth, the carry of 23:59:59.996 into the next day included.
 TEST(GpxTools, GpsBabelReadsOurTrackTimesToTheHundredth) {
