@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -147,8 +148,28 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   return result;
 }
 
+// "route "Hike": 571 points simplified to 42, within 180 m of the original", for each route.
+void AddSimplifiedRouteNotes(const GpxToReceiverReport& report,
+                             std::vector<RunResult::Note>& notes) {
+  for (const SimplifiedRouteNote& route : report.routesSimplified) {
+    const std::string name = "route \"" + route.name + "\"";
+    notes.push_back({name + " simplified",
+                     name + ": " + std::to_string(route.points) + " points simplified to " +
+                         std::to_string(route.written) + ", within " +
+                         std::to_string(std::llround(route.largestMetres)) +
+                         " m of the original"});
+  }
+  if (report.longestRouteWritten > kMaxRouteWaypoints) {
+    const std::string routes =
+        "a route of " + std::to_string(report.longestRouteWritten) + " waypoints";
+    notes.push_back({routes, routes + ": the receiver's limit on a route's waypoints is not "
+                                      "documented; routes of " +
+                                 std::to_string(kMaxRouteWaypoints) + " are known to load"});
+  }
+}
+
 // What a run of a GPX to receiver files wrote and noted.
-RunResult ResultOf(const GpxToReceiverReport& report) {
+RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints) {
   RunResult result{};
   result.outputs = report.outputs;
   if (!result.outputs.empty()) result.output = result.outputs.front();
@@ -167,8 +188,9 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
        ": they lie outside the routes and tracks that this conversion writes");
   note(report.routesSplit, "route split", "routes split",
-       ": longer than a route may be (" + std::to_string(kMaxRouteWaypoints) +
-           " waypoints), each into parts that go on where the one before ended");
+       ": longer than " + std::to_string(routeWaypoints) +
+           " waypoints, each into parts that go on where the one before ended");
+  AddSimplifiedRouteNotes(report, result.notes);
   note(report.segmentsJoined, "segment joined", "segments joined",
        ": a receiver's track has one, so each track's segments are one track");
   note(report.texts.charactersBlanked, "character blanked", "characters blanked",
@@ -342,6 +364,8 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.tracks = all || row.output == FileFormat::kTrackFile;
   request.everyWantedKind = !all;
   request.sink = Points;
+  if (RouteWaypoints) request.routeWaypoints = *RouteWaypoints;
+  request.splitRoutes = SplitRoutes;
   request.output = [&](FileFormat format) -> OutTextFile& {
     // A kind of one output takes the output given; one of several names each part after it.
     const std::string path = discarding_ ? std::string(kNowhere)
@@ -359,7 +383,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
     for (const std::string& written : report.outputs) ledger->Record(written, input);
   }
   statusPanel_.Add(kCompletionLine);
-  return ResultOf(report);
+  return ResultOf(report, request.routeWaypoints);
 }
 
 void ConversionRun::Read(ConversionKind kind, const std::string& input, PointSink& points) {

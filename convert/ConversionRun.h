@@ -163,6 +163,11 @@ class ConversionRun {
   // input in its order (receiver files with their hemispheres, coordinate text as written).
   PointSink* Points = nullptr;
 
+  // The most waypoints a route from a GPX is written with (2 or more; the conversion's own size
+  // when unset), and whether a longer route is split into parts rather than simplified.
+  std::optional<std::size_t> RouteWaypoints;
+  bool SplitRoutes = false;
+
  private:
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
   // else fails with the system's "illegal seek" number.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "convert/Errors.h"
@@ -14,6 +15,7 @@
 #include "convert/OutLine.h"
 #include "convert/ReceiverRecords.h"
 #include "convert/ReceiverText.h"
+#include "convert/RouteSimplification.h"
 #include "convert/Sentences.h"
 #include "convert/TextPrims.h"
 #include "convert/TimeText.h"
@@ -84,6 +86,59 @@ std::string Counted(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// The points of the route being read, kept until its end decides which of them are written:
+// positions, elevations and texts (all the texts in one string).
+class HeldPoints {
+ public:
+  void Clear() {
+    points_.clear();
+    positions_.clear();
+    texts_.clear();
+  }
+  std::size_t Size() const { return points_.size(); }
+  void Add(const GpxPoint& point) {
+    Held held{point.latitude, point.longitude, point.elevation, point.hasElevation,
+              point.unreadableElevation, {}};
+    const std::string_view texts[] = {point.name, point.comment, point.symbol};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      texts_ += texts[i];
+      held.textEnds[i] = texts_.size();
+    }
+    points_.push_back(held);
+    positions_.push_back({point.latitude.degrees, point.longitude.degrees});
+  }
+  std::span<const GeoPoint> Positions() const { return positions_; }
+  // The point at `i`, its texts viewing the ones held, which last until the next Add or Clear.
+  GpxPoint Point(std::size_t i) const {
+    const Held& held = points_[i];
+    GpxPoint point;
+    point.latitude = held.latitude;
+    point.longitude = held.longitude;
+    point.elevation = held.elevation;
+    point.hasElevation = held.hasElevation;
+    point.unreadableElevation = held.unreadableElevation;
+    const std::string_view texts = texts_;
+    std::size_t start = i > 0 ? points_[i - 1].textEnds[2] : 0;
+    std::string_view* fields[] = {&point.name, &point.comment, &point.symbol};
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+      *fields[f] = texts.substr(start, held.textEnds[f] - start);
+      start = held.textEnds[f];
+    }
+    return point;
+  }
+
+ private:
+  struct Held {
+    Angle latitude, longitude;
+    double elevation;
+    bool hasElevation, unreadableElevation;
+    std::array<std::size_t, 3> textEnds;  // of the name, comment and symbol in texts_
+  };
+  std::vector<Held> points_;
+  std::vector<GeoPoint> positions_;
+  std::string texts_;
+};
+
 class Conversion final : public GpxEvents {
  public:
   Conversion(const std::string& inputName, const GpxToReceiverRequest& request)
@@ -133,40 +188,22 @@ class Conversion final : public GpxEvents {
     routeName_.clear();
     routeNameTally_ = {};
     AppendReceiverName(routeName_, name, routeNameTally_);
-    routeNameLeftEmpty_ = routeName_.empty() && !name.empty();
-    routeStops_.clear();
-    routeIcons_.clear();
     routePoints_ = 0;
+    held_.Clear();
   }
 
   void RoutePoint(const GpxPoint& point) override {
     if (routePoints_++ == 0) ++report_.routes;
     ++report_.routePoints;
     if (!request_.routes) return;
-    OutTextFile& out = Output(FileFormat::kRouteFile);
-    if (routeStops_.empty() && request_.sink != nullptr) {
-      request_.sink->BeginPath(PathKind::kRoute, routeName_);
-      inWaypoints_ = false;
-    }
-    bool isNew;
-    routeStops_.push_back(WriteWaypointSentence(out, point, routeNames_, isNew));
-    routeIcons_.push_back(icon_);
-    if (isNew) ++report_.routeWaypointSentences;
-    AddSinkPoint(point);
+    Output(FileFormat::kRouteFile);
+    held_.Add(point);
   }
 
   void EndRoute() override {
     if (routePoints_ == 0) ++report_.emptyPaths;
-    if (routeStops_.empty()) return;
-    if (routeStops_.size() > kMaxRouteWaypoints) ++report_.routesSplit;
-    // Parts of at most kMaxRouteWaypoints, each starting where the one before ended.
-    std::size_t first = 0;
-    for (int part = 1;; ++part) {
-      const std::size_t last = std::min(first + kMaxRouteWaypoints, routeStops_.size());
-      WriteRouteSentences(first, last, part);
-      if (last == routeStops_.size()) break;
-      first = last - 1;
-    }
+    if (held_.Size() == 0) return;
+    WriteHeldRoute(report_.routes);
     report_.texts += routeNameTally_;
   }
 
@@ -300,6 +337,50 @@ class Conversion final : public GpxEvents {
     return std::string(assigned.name);
   }
 
+  // Writes the route held_: the waypoint sentences of the points it keeps and its route
+  // sentences. A route longer than the request's routeWaypoints is split into parts
+  // (splitRoutes) or simplified to that many points. `ordinal` numbers a route without a name.
+  void WriteHeldRoute(std::uint64_t ordinal) {
+    OutTextFile& out = Output(FileFormat::kRouteFile);
+    const std::size_t size = request_.routeWaypoints;
+    SimplifiedRoute simplified;
+    const bool simplifies = held_.Size() > size && !request_.splitRoutes;
+    if (simplifies) {
+      simplified = SimplifyRoute(held_.Positions(), size);
+    } else {
+      for (std::size_t i = 0; i < held_.Size(); ++i) simplified.kept.push_back(i);
+    }
+    if (request_.sink != nullptr) {
+      request_.sink->BeginPath(PathKind::kRoute, routeName_);
+      inWaypoints_ = false;
+    }
+    routeStops_.clear();
+    routeIcons_.clear();
+    for (const std::size_t i : simplified.kept) {
+      const GpxPoint point = held_.Point(i);
+      bool isNew;
+      routeStops_.push_back(WriteWaypointSentence(out, point, routeNames_, isNew));
+      routeIcons_.push_back(icon_);
+      if (isNew) ++report_.routeWaypointSentences;
+      AddSinkPoint(point);
+    }
+    if (routeStops_.size() > size) ++report_.routesSplit;
+    // Parts of at most `size`, each starting where the one before ended.
+    std::size_t first = 0;
+    std::string name;
+    for (int part = 1;; ++part) {
+      const std::size_t last = std::min(first + size, routeStops_.size());
+      std::string partName = WriteRouteSentences(first, last, part, ordinal);
+      if (part == 1) name = std::move(partName);
+      if (last == routeStops_.size()) break;
+      first = last - 1;
+    }
+    if (simplifies) {
+      report_.routesSimplified.push_back(
+          {std::move(name), held_.Size(), simplified.kept.size(), simplified.largestMetres});
+    }
+  }
+
   // The route sentence of the stops from `i` (and i + 1 before `last`) in line_, without its
   // checksum.
   void PutRouteSentence(std::size_t i, std::size_t last, std::size_t place, std::size_t sentences,
@@ -328,9 +409,9 @@ class Conversion final : public GpxEvents {
   }
 
   // The name of a route's part, within `room` characters: the route's own name, or one made of
-  // the file's stem (a name that left nothing) or of "Route" (no name) and the route's number;
-  // " (N)" after the first part.
-  std::string RouteName(std::uint64_t number, int part, std::size_t room) {
+  // the file's stem (or "Route" when it leaves nothing) and `ordinal`, the route's place among
+  // those of the file; " (N)" after the first part.
+  std::string RouteName(std::uint64_t ordinal, int part, std::size_t room) {
     const std::string suffix = part > 1 ? " (" + std::to_string(part) + ")" : "";
     const std::size_t keep =
         std::min(kReceiverNameLength, room > suffix.size() ? room - suffix.size() : 0);
@@ -344,14 +425,17 @@ class Conversion final : public GpxEvents {
         routeNameTally_.namesCutToFit = 1;
       }
     } else {
-      const bool ownStem = routeNameLeftEmpty_ && !fileStem_.empty();
-      name = MadeReceiverName(ownStem ? std::string_view(fileStem_) : "Route", number, keep);
+      name = MadeReceiverName(fileStem_.empty() ? "Route" : std::string_view(fileStem_), ordinal,
+                              keep);
     }
     return name + suffix;
   }
 
-  void WriteRouteSentences(std::size_t first, std::size_t last, int part) {
+  // Writes the route sentences of the stops from `first` to before `last`; returns their name.
+  std::string WriteRouteSentences(std::size_t first, std::size_t last, int part,
+                                  std::uint64_t ordinal) {
     const std::uint64_t number = ++report_.routesWritten;
+    report_.longestRouteWritten = std::max<std::uint64_t>(report_.longestRouteWritten, last - first);
     const std::size_t sentences = (last - first + 1) / 2;
     // One name on every sentence of the route, cut so that the longest of them fits.
     std::size_t longest = 0;
@@ -359,14 +443,15 @@ class Conversion final : public GpxEvents {
       PutRouteSentence(i, last, place, sentences, number, {});
       longest = std::max(longest, line_.size() + 3);  // and "*hh"
     }
-    const std::string name =
-        RouteName(number, part, longest < kSentenceBytes ? kSentenceBytes - longest : 0);
+    std::string name =
+        RouteName(ordinal, part, longest < kSentenceBytes ? kSentenceBytes - longest : 0);
     for (std::size_t i = first, place = 1; i < last; i += 2, ++place) {
       PutRouteSentence(i, last, place, sentences, number, name);
       AppendChecksum(line_);
       routeSentences_ += line_;
       routeSentences_ += '\n';
     }
+    return name;
   }
 
   // A conversion that lacks a wanted kind fails, saying what the file holds.
@@ -421,12 +506,11 @@ class Conversion final : public GpxEvents {
   std::string fileStem_;                   // of the GPX, for the names it makes
   ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
-  // The route being read: its name as a receiver name, what making it changed, and whether it
-  // had a name that left nothing.
+  // The route being read: its name as a receiver name and what making it changed.
   std::string routeName_;
   ReceiverTextTally routeNameTally_;
-  bool routeNameLeftEmpty_ = false;
-  // The route being read, when written: its stops' names and icons (codes of kReceiverIcons).
+  HeldPoints held_;  // of the route being read, when written
+  // The route being written: its stops' names and icons (codes of kReceiverIcons).
   std::vector<std::string> routeStops_;
   std::vector<std::string_view> routeIcons_;
   std::uint64_t routePoints_ = 0;  // of the route being read

@@ -167,10 +167,16 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   EXPECT_EQ(report.duplicatesMerged, 1u);
   EXPECT_EQ(report.namesSuffixed, 1u);
   EXPECT_EQ(report.namesGenerated, 2u);  // one in each file
-  // 45 points: 42 in the first route, 4 in the second (which starts where the first ended).
-  EXPECT_EQ(report.routesSplit, 1u);
-  EXPECT_EQ(report.routesWritten, 3u);
-  EXPECT_EQ(report.routeWaypointSentences, 46u);
+  // 45 points on a straight line, simplified to 42 that lie on it too; only the waypoints of
+  // the routes written.
+  EXPECT_EQ(report.routesSplit, 0u);
+  EXPECT_EQ(report.routesWritten, 2u);
+  ASSERT_EQ(report.routesSimplified.size(), 1u);
+  EXPECT_EQ(report.routesSimplified[0].name, "Hike  day 1");
+  EXPECT_EQ(report.routesSimplified[0].points, 45u);
+  EXPECT_EQ(report.routesSimplified[0].written, 42u);
+  EXPECT_LT(report.routesSimplified[0].largestMetres, 0.5);
+  EXPECT_EQ(report.routeWaypointSentences, 43u);
   EXPECT_EQ(report.segmentsJoined, 1u);
   EXPECT_EQ(report.trackSentences, 7u);
   // 2085, which ddmmyy cannot tell, and "yesterday".
@@ -179,18 +185,20 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   // "Café, terrace", "Coffee *and* cake $5" (three), the tab and line break, "Hike, day 1".
   EXPECT_EQ(report.texts.charactersBlanked, 7u);
   // Made receiver texts: "Café, terrace" and "Ein Gedi עין גדי" transliterated; the comments
-  // of Café and the second Santiago cut to their sentences' room; "Flag", the icon of 45 route
-  // points, no receiver icon ("Restaurant" is one).
+  // of Café and the second Santiago cut to their sentences' room; "Flag", the icon of the 42
+  // route points written, no receiver icon ("Restaurant" is one).
   EXPECT_EQ(report.texts.namesTransliterated, 2u);
   EXPECT_EQ(report.texts.namesCut, 0u);
   EXPECT_EQ(report.texts.commentsCut, 2u);
-  EXPECT_EQ(report.texts.iconsUnknown, 45u);
+  EXPECT_EQ(report.texts.iconsUnknown, 42u);
   EXPECT_EQ(report.waypointsNotWritten, 0u);
 }
 
+// With splitRoutes, a long route is written whole, in parts named after it.
 TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
   for (const int points : {1, 2, 41, 42, 43, 83, 84}) {
-    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>";
+    std::string gpx =
+        "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>Hike</name>";
     for (int i = 0; i < points; ++i) {
       gpx += "<rtept lat=\"1." + std::to_string(i) + "\" lon=\"2\"><name>P" + std::to_string(i) +
              "</name></rtept>";
@@ -199,7 +207,10 @@ TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
     TempDir dir;
     WriteFile(dir / "r.gpx", gpx);
     GpxToReceiverRun run(dir / "r");
-    const auto report = run.Run(dir / "r.gpx", Wanting(false, true, false));
+    GpxToReceiverRequest request = Wanting(false, true, false);
+    request.splitRoutes = true;
+    const auto report = run.Run(dir / "r.gpx", request);
+    EXPECT_TRUE(report.routesSimplified.empty());
     const auto file = test::ReadReceiverFile(dir / "r.RTE");
     // Each route's stops, in the order of the file.
     std::vector<std::vector<std::string>> routes;
@@ -210,6 +221,9 @@ TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
       if (record.route.place == 1) {
         routes.emplace_back();
         place = 0;
+        EXPECT_EQ(record.route.name, routes.size() == 1
+                                         ? std::string("Hike")
+                                         : "Hike (" + std::to_string(routes.size()) + ")");
       }
       ASSERT_EQ(record.route.place, ++place);
       ASSERT_EQ(record.route.number, static_cast<std::int64_t>(routes.size()));

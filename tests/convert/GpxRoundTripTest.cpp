@@ -198,25 +198,29 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
   // "Coffee *and* cake $5", cut to the room its sentence leaves it.
   EXPECT_EQ(back.waypoints[0].comment, "Coffee  and  cake");
 
-  // Routes: the long route comes back in two parts that share the waypoint where they meet.
+  // Routes: the long route comes back as one route of 42 of its points, in their order, its
+  // first and last among them; the unnamed one named after the file and its place.
   ASSERT_EQ(original.routes.size(), 3u);
-  ASSERT_EQ(back.routes.size(), 3u);
+  ASSERT_EQ(back.routes.size(), 2u);
   EXPECT_EQ(back.routes[0].name, "Hike  day 1");
-  EXPECT_EQ(back.routes[1].name, "Hike  day 1 (2)");
-  EXPECT_EQ(back.routes[2].name, "Route 3");
-  std::vector<test::ReadPoint> joined = back.routes[0].points;
-  joined.insert(joined.end(), back.routes[1].points.begin() + 1, back.routes[1].points.end());
-  ASSERT_EQ(joined.size(), original.routes[0].points.size());
-  for (std::size_t i = 0; i < joined.size(); ++i) {
+  EXPECT_EQ(back.routes[1].name, "gpx-hike 2");
+  const auto& written = back.routes[0].points;
+  const auto& all = original.routes[0].points;
+  ASSERT_EQ(written.size(), kMaxRouteWaypoints);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < written.size(); ++i, ++from) {
     const std::string where = "route point " + std::to_string(i + 1);
-    const std::string name = original.routes[0].points[i].name;
-    EXPECT_EQ(joined[i].name, name.empty() ? "WPT001" : name) << where;
-    ExpectNear(joined[i].latitude, original.routes[0].points[i].latitude, 5, where);
-    ExpectNear(joined[i].longitude, original.routes[0].points[i].longitude, 5, where);
+    while (from < all.size() && (all[from].name.empty() ? "WPT001" : all[from].name) != written[i].name)
+      ++from;
+    ASSERT_LT(from, all.size()) << where;
+    ExpectNear(written[i].latitude, all[from].latitude, 5, where);
+    ExpectNear(written[i].longitude, all[from].longitude, 5, where);
   }
+  EXPECT_EQ(written.front().name, all.front().name);
+  EXPECT_EQ(written.back().name, all.back().name);
   EXPECT_EQ(original.routes[1].points.at(0).name,
             "Ein Gedi \xD7\xA2\xD7\x99\xD7\x9F \xD7\x92\xD7\x93\xD7\x99");
-  EXPECT_EQ(back.routes[2].points.at(0).name, "Ein Gedi 'yn gdy");
+  EXPECT_EQ(back.routes[1].points.at(0).name, "Ein Gedi 'yn gdy");
 
   // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept,
   // to the hundredth.

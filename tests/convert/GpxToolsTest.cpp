@@ -240,7 +240,7 @@ TEST(GpxTools, OgrinfoReadsOurPositionsNamesAndTimes) {
 }
 
 // GPSBabel's "magellanx" (the eXplorist's SD files) reads what we write from GPX: every waypoint,
-// every route with every point (the long route's parts included), every track point, at the
+// every route with every point (the long route simplified to 42), every track point, at the
 // positions, names and route names our own reading finds.
 TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
@@ -272,7 +272,8 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   expectPoints(babel("-w", "hike.UPT").waypoints, ours.waypoints, true, "waypoint");
   const auto routes = babel("-r", "hike.RTE").routes;
   ASSERT_EQ(routes.size(), ours.routes.size());
-  ASSERT_EQ(routes.size(), 3u);
+  ASSERT_EQ(routes.size(), 2u);
+  EXPECT_EQ(routes[0].points.size(), kMaxRouteWaypoints);
   for (std::size_t r = 0; r < routes.size(); ++r) {
     EXPECT_EQ(routes[r].name, ours.routes[r].name);
     expectPoints(routes[r].points, ours.routes[r].points, true, "route " + std::to_string(r + 1));
@@ -346,7 +347,7 @@ TEST(GpxTools, GpsBabelReadsOurTrackTimesToTheHundredth) {
   }
 }
 
-// Names the receiver cannot hold as they are, in a route long enough to be split: GPSBabel reads
+// Names the receiver cannot hold as they are, in a route split into parts: GPSBabel reads
 // every route with every point under the names we wrote, each at most 20 characters of ASCII and
 // unique, long names that a cut makes equal included.
 TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
@@ -376,7 +377,9 @@ TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
   TempDir dir;
   test::WriteFile(dir / "wadi.gpx", gpx);
   GpxToReceiverRun run(dir / "wadi");
-  const auto report = run.Run(dir / "wadi.gpx", Wanting(false, true, false));
+  GpxToReceiverRequest request = Wanting(false, true, false);
+  request.splitRoutes = true;
+  const auto report = run.Run(dir / "wadi.gpx", request);
   EXPECT_EQ(report.routesWritten, 2u);
   EXPECT_EQ(report.texts.namesTransliterated, 6u);  // the route's is ASCII
   // Our own reading of the route file, through GPX.
