@@ -54,7 +54,9 @@ constexpr std::string_view kHelpAfterKinds = R"(
   of 42 that keeps its shape: its first and last point and the points that keep every point of
   the original nearest to it, said in a warning ("route "Hike": 571 points simplified to 42,
   within 180 m of the original"); --split and --max-points change that. A route file holds the
-  waypoints its routes name. Its texts are what the receiver's maker says its files hold: names
+  waypoints its routes name. A GPX of tracks and no routes, as planners and fitness sites export
+  the way to follow, gives a route file through gpx2rte, each track written as a route in the
+  same way; gpx2all and the window's GPX key write tracks as track logs. Its texts are what the receiver's maker says its files hold: names
   of at most 20 characters in printable ASCII (other scripts transliterated, "Koln" for "Köln";
   ",", "*", "$" and control characters blanked), unique within the file once cut (a suffix -2,
   -3, ...); comments cut to fit a line of 82 bytes; icons from the receiver's 42 codes ("Camping"

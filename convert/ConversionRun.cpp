@@ -191,6 +191,8 @@ RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints
        ": longer than " + std::to_string(routeWaypoints) +
            " waypoints, each into parts that go on where the one before ended");
   AddSimplifiedRouteNotes(report, result.notes);
+  note(report.tracksWrittenAsRoutes, "track written as a route", "tracks written as routes",
+       ": the file holds no routes, and a route was asked for");
   note(report.segmentsJoined, "segment joined", "segments joined",
        ": a receiver's track has one, so each track's segments are one track");
   note(report.texts.charactersBlanked, "character blanked", "characters blanked",
@@ -366,6 +368,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.sink = Points;
   if (RouteWaypoints) request.routeWaypoints = *RouteWaypoints;
   request.splitRoutes = SplitRoutes;
+  request.tracksAsRoutes = row.output == FileFormat::kRouteFile;
   request.output = [&](FileFormat format) -> OutTextFile& {
     // A kind of one output takes the output given; one of several names each part after it.
     const std::string path = discarding_ ? std::string(kNowhere)

@@ -208,6 +208,10 @@ class Conversion final : public GpxEvents {
   }
 
   void BeginTrack(std::string_view name) override {
+    // Tracks become routes where routes are wanted and the file has given none (in the order GPX
+    // has, routes come before tracks).
+    trackAsRoute_ = request_.tracksAsRoutes && report_.routes == 0;
+    if (trackAsRoute_) BeginRoute(name);
     trackName_.clear();
     trackNameTally_ = {};
     AppendReceiverName(trackName_, name, trackNameTally_, kTrackNameLength);
@@ -219,7 +223,7 @@ class Conversion final : public GpxEvents {
   }
 
   void BeginSegment() override {
-    if (++trackSegments_ > 1 && request_.tracks) ++report_.segmentsJoined;
+    if (++trackSegments_ > 1 && (request_.tracks || trackAsRoute_)) ++report_.segmentsJoined;
   }
 
   void TrackPoint(const GpxPoint& point) override {
@@ -232,6 +236,11 @@ class Conversion final : public GpxEvents {
       }
     }
     ++report_.trackPoints;
+    if (trackAsRoute_) {
+      Output(FileFormat::kRouteFile);
+      held_.Add(point);
+      return;
+    }
     if (!request_.tracks) return;
     OutTextFile& out = Output(FileFormat::kTrackFile);
     altitude_.clear();
@@ -269,6 +278,9 @@ class Conversion final : public GpxEvents {
 
   void EndTrack() override {
     if (trackPoints_ == 0) ++report_.emptyPaths;
+    if (!trackAsRoute_ || held_.Size() == 0) return;
+    WriteHeldRoute(++report_.tracksWrittenAsRoutes);
+    report_.texts += routeNameTally_;
   }
 
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
@@ -461,7 +473,7 @@ class Conversion final : public GpxEvents {
       std::uint64_t held;
       std::string_view noun;
     } kinds[] = {{request_.waypoints, report_.waypoints, "waypoints"},
-                 {request_.routes, report_.routes, "routes"},
+                 {request_.routes, report_.routes + report_.tracksWrittenAsRoutes, "routes"},
                  {request_.tracks, report_.tracks, "tracks"}};
     std::vector<std::string_view> missing, wanted;
     for (const auto& kind : kinds) {
@@ -518,6 +530,7 @@ class Conversion final : public GpxEvents {
   std::string trackName_;
   ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
+  bool trackAsRoute_ = false;  // the track being read is written as a route
   std::string line_, signature_, altitude_, scratch_;
   std::string_view icon_;
 };

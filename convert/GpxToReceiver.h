@@ -23,7 +23,8 @@
 //   one whose name leaves nothing, is named after the file and its place among the file's routes
 //   ("trip 2"; "Route 2" when the file's name leaves nothing). A route's name is the same on all
 //   its sentences, cut so that the longest of them fits. The points of a route are held until
-//   its end: the memory a route takes grows with its points.
+//   its end: the memory a route takes grows with its points. A file of tracks and no routes may
+//   be asked for routes (the request's tracksAsRoutes): each track becomes a route so.
 // - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
 //   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss (rounded to the
 //   hundredth, halves up, and carried into the seconds and on to the date, whatever the digits
@@ -79,6 +80,10 @@ struct GpxToReceiverRequest {
   // simplified to that many (false) or split into parts of that many (true).
   std::size_t routeWaypoints = kMaxRouteWaypoints;
   bool splitRoutes = false;
+  // Routes wanted from a file of tracks: when the file gives no route before its tracks, each
+  // track is written as a route (as a route is, its segments joined), named by the track's name
+  // or the file's, and not as a track.
+  bool tracksAsRoutes = false;
 };
 
 // A route written with fewer points than it has.
@@ -105,6 +110,7 @@ struct GpxToReceiverReport {
   // What changed on the way.
   std::uint64_t waypointsNotWritten = 0;  // <wpt>s of the file when no waypoint file is written
   std::uint64_t routesSplit = 0;          // routes written in parts
+  std::uint64_t tracksWrittenAsRoutes = 0;  // tracksAsRoutes
   std::vector<SimplifiedRouteNote> routesSimplified;
   std::uint64_t longestRouteWritten = 0;  // waypoints of the longest route (or part) written
   std::uint64_t segmentsJoined = 0;       // track segments joined to the segment before

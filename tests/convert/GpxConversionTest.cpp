@@ -419,6 +419,60 @@ TEST(GpxToReceiver, AFileThatLacksAWantedKindSaysWhatItHolds) {
   }
 }
 
+// A file of tracks and no routes, asked for routes as gpx2rte asks: each track becomes a route,
+// its segments joined and simplified as a route is, named by the track's name or the file's.
+std::string TracksOnlyGpx() {
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                    "<wpt lat=\"31.5\" lon=\"35.5\"><name>Camp</name></wpt>"
+                    "<trk><name>Morning, ridge</name><trkseg>";
+  for (int i = 0; i < 150; ++i) {
+    if (i == 75) gpx += "</trkseg><trkseg>";
+    gpx += "<trkpt lat=\"31." + std::to_string(100 + i) + "\" lon=\"35." +
+           std::to_string(100 + (i * i) % 37) + "\"><time>2026-12-15T08:00:00Z</time></trkpt>";
+  }
+  gpx += "</trkseg></trk><trk><trkseg>";
+  for (int i = 0; i < 5; ++i) {
+    gpx += "<trkpt lat=\"32." + std::to_string(i) + "\" lon=\"35\"/>";
+  }
+  return gpx + "</trkseg></trk></gpx>";
+}
+
+TEST(GpxToReceiver, TracksBecomeRoutesWhereRoutesAreAsked) {
+  TempDir dir;
+  WriteFile(dir / "walk.gpx", TracksOnlyGpx());
+  GpxToReceiverRun run(dir / "walk");
+  GpxToReceiverRequest request = Wanting(false, true, false);
+  request.tracksAsRoutes = true;
+  const auto report = run.Run(dir / "walk.gpx", request);
+  EXPECT_EQ(run.asked, std::vector<FileFormat>{FileFormat::kRouteFile});
+  EXPECT_EQ(report.tracks, 2u);
+  EXPECT_EQ(report.tracksWrittenAsRoutes, 2u);
+  EXPECT_EQ(report.routesWritten, 2u);
+  EXPECT_EQ(report.segmentsJoined, 1u);
+  EXPECT_EQ(report.trackSentences, 0u);
+  ASSERT_EQ(report.routesSimplified.size(), 1u);
+  EXPECT_EQ(report.routesSimplified[0].name, "Morning  ridge");
+  EXPECT_EQ(report.routesSimplified[0].points, 150u);
+  EXPECT_EQ(report.routesSimplified[0].written, kMaxRouteWaypoints);
+  test::WriteGpx({{dir / "walk.RTE", FileFormat::kRouteFile}}, dir / "back.gpx");
+  const auto back = test::ReadGpxFile(dir / "back.gpx");
+  ASSERT_EQ(back.routes.size(), 2u);
+  EXPECT_EQ(back.routes[0].name, "Morning  ridge");
+  EXPECT_EQ(back.routes[0].points.size(), kMaxRouteWaypoints);
+  EXPECT_EQ(back.routes[1].name, "walk 2");
+  EXPECT_EQ(back.routes[1].points.size(), 5u);
+  EXPECT_TRUE(back.waypoints.empty());
+
+  // Without the request, the file holds no routes, as before.
+  GpxToReceiverRun plain(dir / "plain");
+  try {
+    plain.Run(dir / "walk.gpx", Wanting(false, true, false));
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "walk.gpx holds no routes: 1 waypoint, 2 tracks");
+  }
+}
+
 TEST(GpxToReceiver, OutputsAreAskedForOnlyWhenTheirContentComes) {
   TempDir dir;
   WriteFile(dir / "t.gpx",

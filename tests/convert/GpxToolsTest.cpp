@@ -309,6 +309,37 @@ TEST(GpxTools, WeReadTheOlderRouteShapeAsGpsBabelDoes) {
   }
 }
 
+// A planner's way to follow given as a track: gpx2rte writes it as one route of 42 that GPSBabel
+// reads, with the counts the warnings name.
+TEST(GpxTools, GpsBabelReadsATrackWrittenAsARoute) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  std::string gpx = test::ReadFile(DataPath("route-hike-571.gpx")).value_or("");
+  const auto replace = [&gpx](const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = gpx.find(from, at)) != std::string::npos; at += to.size()) {
+      gpx.replace(at, from.size(), to);
+    }
+  };
+  replace("<rte><name>Hike</name>", "<trk><name>Hike</name><trkseg>");
+  replace("</rte>", "</trkseg></trk>");
+  replace("rtept", "trkpt");
+  TempDir dir;
+  test::WriteFile(dir / "hike.gpx", gpx);
+  const ToolRun run = RunTool(std::string(WAYFERRY_CLI) + " convert gpx2rte " +
+                              Quoted(dir / "hike.gpx") + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("warning: route \"Hike\": 571 points simplified to 42, within "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("warning: 1 track written as a route"), std::string::npos) << run.out;
+  const ToolRun read =
+      RunTool("gpsbabel -r -i magellanx -f " + Quoted(dir / "hike.RTE") + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::ReadGpxBytes(read.out).routes;
+  ASSERT_EQ(theirs.size(), 1u);
+  EXPECT_EQ(theirs[0].name, "Hike");
+  EXPECT_EQ(theirs[0].points.size(), 42u);
+}
+
 // Track times in the receiver's hhmmss.ss, whatever digits the GPX gives them: GPSBabel reads
 // every one to the hundredth, the carry of 23:59:59.996 into the next day included.
 TEST(GpxTools, GpsBabelReadsOurTrackTimesToTheHundredth) {
