@@ -48,8 +48,10 @@ constexpr std::string_view kHelpAfterKinds = R"(
   GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
   metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
   for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
-  segments (joined into one track) and any other element; it writes minutes with five decimals
-  (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew.
+  segments (joined into one track) and any other element. A track log holds one track: a GPX of
+  several tracks gives a track log for each, beside the first (day.LOG, day.2.LOG, day.3.LOG,
+  ...; into the folder -o names), and -o FILE or -o - fails, saying how many tracks it holds. A
+  receiver file holds minutes with five decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew.
   A route of more than 42 waypoints, which the receiver follows one at a time, becomes one route
   of 42 that keeps its shape: its first and last point and the points that keep every point of
   the original nearest to it, said in a warning ("route "Hike": 571 points simplified to 42,
@@ -295,6 +297,7 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
   run.KeepAdvice = "give --replace to replace it";
   run.RouteWaypoints = options.maxPoints;
   run.SplitRoutes = options.split;
+  run.OneTrackLog = options.output && !files::IsFolder(*options.output);
   OutputLedger ledger("convert it on its own, with -o OUTPUT");
   int status = 0;
   std::vector<BatchItem> items;

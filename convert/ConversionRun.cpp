@@ -178,6 +178,9 @@ RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints
   CountIfAny(result.counts, report.waypointSentences, "waypoint", "waypoints");
   CountIfAny(result.counts, report.routesWritten, "route", "routes");
   CountIfAny(result.counts, report.trackSentences, "track point", "track points");
+  if (report.trackLogs > 1) {
+    result.counts.push_back({report.trackLogs, "track log", "track logs"});
+  }
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
   const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
                               std::string_view why) {
@@ -381,7 +384,26 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
     file.Assign(path);
     return file;
   };
+  // The second track's log and on: "day.2.LOG", "day.3.LOG" beside "day.LOG", names that no
+  // other input's output takes ("day-2.gpx" gives "day-2.LOG").
+  moreTrackLogs_.clear();
+  if (!OneTrackLog) {
+    request.trackOutput = [&](std::uint64_t track) -> OutTextFile& {
+      const std::string path =
+          discarding_ ? std::string(kNowhere)
+                      : OutputName(output ? *output : input,
+                                   "." + std::to_string(track) +
+                                       std::string(FormatExtension(FileFormat::kTrackFile)));
+      if (ledger != nullptr) ledger->Check(path, input);
+      if (!row.ReplacesOutputs()) RequireReplaceable(path);
+      OutTextFile& file = moreTrackLogs_.emplace_back();
+      file.SetSynced(syncedOutputs_);
+      file.Assign(path);
+      return file;
+    };
+  }
   const GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
+  moreTrackLogs_.clear();
   if (ledger != nullptr) {
     for (const std::string& written : report.outputs) ledger->Record(written, input);
   }

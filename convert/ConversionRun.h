@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -151,6 +152,7 @@ class ConversionRun {
   // folder before the run returns (OutTextFile::SetSynced), so that the card may be unplugged as
   // soon as the run says it is written. Off by default.
   void SetSyncedOutputs(bool synced) {
+    syncedOutputs_ = synced;
     OutFile.SetSynced(synced);
     for (OutTextFile& file : receiverFiles_) file.SetSynced(synced);
   }
@@ -167,6 +169,10 @@ class ConversionRun {
   // when unset), and whether a longer route is split into parts rather than simplified.
   std::optional<std::size_t> RouteWaypoints;
   bool SplitRoutes = false;
+  // The output given to a run is one file (the command line's -o FILE or -o -), which holds one
+  // track log: a GPX of several tracks fails, saying how many it holds. Otherwise each track
+  // after the first has a track log of its own beside the first ("day.LOG", "day.2.LOG", ...).
+  bool OneTrackLog = false;
 
  private:
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
@@ -198,6 +204,8 @@ class ConversionRun {
   LineStore readAhead_;
   // The receiver files a GPX becomes: waypoints, routes, tracks.
   std::array<OutTextFile, 3> receiverFiles_;
+  std::deque<OutTextFile> moreTrackLogs_;  // of a GPX's second track on
+  bool syncedOutputs_ = false;
   bool discarding_ = false;  // Read: every output goes nowhere
 };
 

@@ -151,12 +151,14 @@ class Conversion final : public GpxEvents {
   GpxToReceiverReport Run(InTextFile& input) {
     try {
       ReadGpx(input, *this);
+      RequireOneTrackPerLog();
       RequireWhatIsWanted();
       Finish();
     } catch (...) {
       for (OutTextFile* output : outputs_) {
         if (output != nullptr) output->Discard();
       }
+      for (OutTextFile* output : moreTrackLogs_) output->Discard();
       throw;
     }
     return std::move(report_);
@@ -220,6 +222,7 @@ class Conversion final : public GpxEvents {
     }
     trackSegments_ = 0;
     trackPoints_ = 0;
+    trackLog_ = nullptr;
   }
 
   void BeginSegment() override {
@@ -234,6 +237,7 @@ class Conversion final : public GpxEvents {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
         inWaypoints_ = false;
       }
+      if (request_.tracks && !trackAsRoute_) trackLog_ = OpenTrackLog();
     }
     ++report_.trackPoints;
     if (trackAsRoute_) {
@@ -241,8 +245,8 @@ class Conversion final : public GpxEvents {
       held_.Add(point);
       return;
     }
-    if (!request_.tracks) return;
-    OutTextFile& out = Output(FileFormat::kTrackFile);
+    if (trackLog_ == nullptr) return;
+    OutTextFile& out = Current(*trackLog_);
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
     char time[9], date[6];
@@ -278,6 +282,12 @@ class Conversion final : public GpxEvents {
 
   void EndTrack() override {
     if (trackPoints_ == 0) ++report_.emptyPaths;
+    if (trackLog_ != nullptr) {
+      // A track log holds one track: it is whole, and set aside until the conversion completes.
+      Current(*trackLog_).WriteLine(kTerminator);
+      trackLog_->Park();
+      trackLog_ = nullptr;
+    }
     if (!trackAsRoute_ || held_.Size() == 0) return;
     WriteHeldRoute(++report_.tracksWrittenAsRoutes);
     report_.texts += routeNameTally_;
@@ -286,14 +296,54 @@ class Conversion final : public GpxEvents {
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
 
  private:
+  // The output of a kind, opened when first asked for and made the one open.
   OutTextFile& Output(FileFormat format) {
     OutTextFile*& output = outputs_[ReceiverFileIndex(format)];
     if (output == nullptr) {
       OutTextFile& assigned = request_.output(format);
-      assigned.Rewrite();
       output = &assigned;
+      return Open(assigned);
     }
-    return *output;
+    return Current(*output);
+  }
+
+  // Opens a new output, setting the one open before aside.
+  OutTextFile& Open(OutTextFile& file) {
+    if (current_ != nullptr) current_->Park();
+    current_ = nullptr;
+    file.Rewrite();
+    current_ = &file;
+    return file;
+  }
+
+  // Makes an output already opened the one open.
+  OutTextFile& Current(OutTextFile& file) {
+    if (current_ != &file) {
+      if (current_ != nullptr) current_->Park();
+      current_ = nullptr;
+      file.Resume();
+      current_ = &file;
+    }
+    return file;
+  }
+
+  // The track log of the track that begins, opened; null for a track after the first when the
+  // request gives no output for it (the conversion fails once the file has been read).
+  OutTextFile* OpenTrackLog() {
+    if (++trackLogs_ == 1) return &Output(FileFormat::kTrackFile);
+    if (!request_.trackOutput) return nullptr;
+    OutTextFile& file = request_.trackOutput(trackLogs_);
+    moreTrackLogs_.push_back(&file);
+    return &Open(file);
+  }
+
+  // A file of several tracks, for an output that holds one, fails saying how many it holds.
+  void RequireOneTrackPerLog() const {
+    if (trackLogs_ <= 1 || request_.trackOutput) return;
+    throw Exception(std::string(FileNameOf(inputName_)) + " holds " +
+                        std::to_string(trackLogs_) +
+                        " tracks, and a track log holds one: each needs a file of its own",
+                    inputName_);
   }
 
   void AddSinkPoint(const GpxPoint& point) {
@@ -494,27 +544,42 @@ class Conversion final : public GpxEvents {
   }
 
   // Ends each output with what is left and the terminator, and closes it.
+  // Ends the waypoint and route files with what is left and the terminator (the track logs have
+  // theirs), and puts every output in place.
   void Finish() {
-    if (OutTextFile* routes = outputs_[ReceiverFileIndex(FileFormat::kRouteFile)]) {
-      std::string_view pending = routeSentences_;
+    for (const FileFormat format : {FileFormat::kWaypointFile, FileFormat::kRouteFile}) {
+      OutTextFile* output = outputs_[ReceiverFileIndex(format)];
+      if (output == nullptr) continue;
+      Current(*output);
+      std::string_view pending =
+          format == FileFormat::kRouteFile ? std::string_view(routeSentences_) : std::string_view();
       while (!pending.empty()) {
         const std::size_t end = pending.find('\n');
-        routes->WriteLine(pending.substr(0, end));
+        output->WriteLine(pending.substr(0, end));
         pending.remove_prefix(end + 1);
       }
-    }
-    for (OutTextFile*& output : outputs_) {
-      if (output == nullptr) continue;
       output->WriteLine(kTerminator);
+      output->Park();
+    }
+    current_ = nullptr;
+    std::vector<OutTextFile*> all(outputs_.begin(), outputs_.end());
+    all.insert(all.end(), moreTrackLogs_.begin(), moreTrackLogs_.end());
+    for (OutTextFile* output : all) {
+      if (output == nullptr) continue;
       output->Close();
       report_.outputs.push_back(output->Name());
     }
+    report_.trackLogs = request_.tracks ? trackLogs_ : 0;
   }
 
   const std::string& inputName_;
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
   std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileIndex, once opened
+  std::vector<OutTextFile*> moreTrackLogs_;  // of the second track on
+  OutTextFile* current_ = nullptr;           // the output open; the others are set aside
+  OutTextFile* trackLog_ = nullptr;          // of the track being read, when written
+  std::uint64_t trackLogs_ = 0;              // tracks with points, when tracks are written
   std::string fileStem_;                   // of the GPX, for the names it makes
   ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'

@@ -28,8 +28,10 @@
 // - Track log: one $PMGNTRK per <trkpt>: latitude DDMM.mmm, longitude DDDMM.mmm (three
 //   decimals, as the receiver logs), altitude ("00100"), UTC time hhmmss.ss (rounded to the
 //   hundredth, halves up, and carried into the seconds and on to the date, whatever the digits
-//   of the GPX), A or V (for <fix>none</fix>), the track's name, UTC date ddmmyy. The segments of a track become one track. A time outside 1980-2079, which
-//   ddmmyy cannot tell, is left out (time and date empty). The track's name is cut to the room
+//   of the GPX), A or V (for <fix>none</fix>), the track's name, UTC date ddmmyy. A track log
+//   holds one track: each <trk> with points has its own (the request's trackOutput), and the
+//   segments of a track become one track. A time outside 1980-2079, which ddmmyy cannot tell, is
+//   left out (time and date empty). The track's name is cut to the room
 //   of a sentence with a five-character altitude and thousandths of a second: 17 characters.
 //
 // Texts: names, comments and icons are made into what the receiver holds as ReceiverText.h says:
@@ -40,6 +42,9 @@
 // comment, icon) is renamed "NAME-2", "NAME-3", ...; one that repeats a waypoint already written
 // exactly is written once. A point without a name gets the next free name of the receiver's kind,
 // WPT001, WPT002, ...; one whose name leaves nothing, a name made of the file's and its place.
+//
+// One output is open at a time: the one being written; the others are set aside (OutTextFile::
+// Park) and put in place together when the conversion completes.
 //
 // Failures leave the folder as it was, every output discarded: a GPX that is not well-formed or
 // not GPX (GpxReader.h), a failing file operation, and a file that lacks what the request needs,
@@ -75,6 +80,10 @@ struct GpxToReceiverRequest {
   // It may raise (an output that must not be replaced): the conversion then fails. The format is
   // a receiver file's: kWaypointFile, kRouteFile or kTrackFile.
   std::function<OutTextFile&(FileFormat)> output;
+  // A track log holds one track: `output` gives the first track's, this the track log of each
+  // track after it (`track` counting the tracks written from 1, so from 2 here), as `output`
+  // gives one. When unset, a file of several tracks fails, saying how many it holds.
+  std::function<OutTextFile&(std::uint64_t track)> trackOutput;
   PointSink* sink = nullptr;  // told each path and point written, when given
   // The most waypoints a route is written with (2 or more), and what becomes of a longer one:
   // simplified to that many (false) or split into parts of that many (true).
@@ -103,6 +112,7 @@ struct GpxToReceiverReport {
   std::uint64_t trackPoints = 0;  // their <trkpt>s
   // What was written.
   std::vector<std::string> outputs;  // the files written, waypoints, routes, tracks in that order
+  std::uint64_t trackLogs = 0;       // track logs written, one per track
   std::uint64_t waypointSentences = 0;       // in the waypoint file
   std::uint64_t routeWaypointSentences = 0;  // in the route file
   std::uint64_t routesWritten = 0;           // in the route file, split parts counted

@@ -477,5 +477,37 @@ TEST(Cli, LongRoutesSimplifiedOrSplit) {
   EXPECT_EQ(parts[13], "14,Hike (14)");
 }
 
+// A GPX of several tracks: a track log each, beside the first ("day.2.LOG"), names that another
+// input of the batch ("day-2.gpx") does not take; into a folder with -o; -o FILE refused.
+TEST(Cli, EachTrackHasATrackLogOfItsOwn) {
+  TempDir dir;
+  const auto tracks = [](int count) {
+    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+    for (int t = 0; t < count; ++t) {
+      gpx += "<trk><trkseg><trkpt lat=\"3" + std::to_string(t) + "\" lon=\"35\"/></trkseg></trk>";
+    }
+    return gpx + "</gpx>";
+  };
+  WriteFile(dir / "day.gpx", tracks(2));
+  WriteFile(dir / "day-2.gpx", tracks(1));
+  const auto batch = RunCli({"convert", "gpx2log", "day.gpx", "day-2.gpx"}, dir);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out, "day.LOG\nday.2.LOG\nday-2.LOG\n");
+  EXPECT_NE(ReadFile(dir / "day.2.LOG").value_or("").find("$PMGNTRK,3100.000,N"), std::string::npos);
+
+  std::filesystem::create_directory(dir / "out");
+  const auto folder = RunCli({"convert", "gpx2log", "day.gpx", "-o", "out"}, dir);
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(folder.out, "out/day.LOG\nout/day.2.LOG\n");
+
+  for (const char* output : {"one.LOG", "-"}) {
+    const auto one = RunCli({"convert", "gpx2log", "day.gpx", "-o", output}, dir);
+    EXPECT_NE(one.status, 0) << output;
+    EXPECT_NE(one.err.find("day.gpx holds 2 tracks, and a track log holds one"), std::string::npos)
+        << one.err;
+    EXPECT_FALSE(test::Exists(dir / "one.LOG"));
+  }
+}
+
 }  // namespace
 }  // namespace wayferry

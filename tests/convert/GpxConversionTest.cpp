@@ -146,13 +146,15 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   TempDir dir;
   GpxToReceiverRun run(dir / "hike");
   const GpxToReceiverReport report = run.Run(DataPath("gpx-hike.gpx"), Wanting(true, true, true));
-  for (const auto* extension : {".UPT", ".RTE", ".LOG"}) {
+  // A track log for each track: Morning, and Evening beside it.
+  for (const auto* extension : {".UPT", ".RTE", ".LOG", ".2.LOG"}) {
     EXPECT_EQ(ReadFile(dir / (std::string("hike") + extension)),
               ReadFile(DataPath(std::string("gpx-hike.expected") + extension)))
         << extension;
   }
-  EXPECT_EQ(report.outputs,
-            (std::vector<std::string>{dir / "hike.UPT", dir / "hike.RTE", dir / "hike.LOG"}));
+  EXPECT_EQ(report.outputs, (std::vector<std::string>{dir / "hike.UPT", dir / "hike.RTE",
+                                                      dir / "hike.LOG", dir / "hike.2.LOG"}));
+  EXPECT_EQ(report.trackLogs, 2u);
   // Held: six readable <wpt>s (one beyond the pole is skipped), two routes with points (one
   // without), two tracks with points (one without).
   EXPECT_EQ(report.waypoints, 6u);
@@ -309,10 +311,12 @@ TEST(GpxToReceiver, RouteAndTrackNamesFitTheirSentences) {
   EXPECT_EQ(routeNames[1], "walk 2");
   EXPECT_EQ(stops, (std::vector<std::string>{"Trailhead parking no", "Trailhead parking-2", "C"}));
 
-  std::vector<std::string> trackNames;
-  for (const auto& record : test::ReadReceiverFile(dir / "walk.LOG").records) {
-    if (record.kind == ReceiverSentence::kTrackPoint) {
-      trackNames.emplace_back(record.trackPoint.trackName);
+  std::vector<std::string> trackNames;  // a track log each
+  for (const char* log : {"walk.LOG", "walk.2.LOG"}) {
+    for (const auto& record : test::ReadReceiverFile(dir / log).records) {
+      if (record.kind == ReceiverSentence::kTrackPoint) {
+        trackNames.emplace_back(record.trackPoint.trackName);
+      }
     }
   }
   EXPECT_EQ(trackNames, (std::vector<std::string>{"Moskovskij gosuda", "walk 2"}));
@@ -471,6 +475,66 @@ TEST(GpxToReceiver, TracksBecomeRoutesWhereRoutesAreAsked) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), "walk.gpx holds no routes: 1 waypoint, 2 tracks");
   }
+}
+
+// Ten unnamed tracks, as a fitness site exports a week: ten track logs, each holding its track
+// alone (its segments joined), which come back from the receiver's files as ten tracks.
+TEST(GpxToReceiver, EachTrackHasATrackLogOfItsOwn) {
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  for (int t = 0; t < 10; ++t) {
+    gpx += "<trk><trkseg>";
+    for (int i = 0; i < 3 + t; ++i) {
+      if (t == 4 && i == 2) gpx += "</trkseg><trkseg>";
+      gpx += "<trkpt lat=\"" + std::to_string(30 + t) + "." + std::to_string(i) +
+             "\" lon=\"35\"><time>2026-12-0" + std::to_string(1 + t % 9) + "T08:00:0" +
+             std::to_string(i % 10) + "Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk>";
+  }
+  gpx += "</gpx>";
+  TempDir dir;
+  WriteFile(dir / "week.gpx", gpx);
+  GpxToReceiverRun run(dir / "week");
+  const auto report = run.Run(dir / "week.gpx", Wanting(false, false, true));
+  EXPECT_EQ(report.tracks, 10u);
+  EXPECT_EQ(report.trackLogs, 10u);
+  EXPECT_EQ(report.segmentsJoined, 1u);
+  ASSERT_EQ(report.outputs.size(), 10u);
+  EXPECT_EQ(report.outputs[0], dir / "week.LOG");
+  EXPECT_EQ(report.outputs[9], dir / "week.10.LOG");
+  const auto original = test::ReadGpxFile(dir / "week.gpx").tracks;
+  for (std::size_t t = 0; t < 10; ++t) {
+    SCOPED_TRACE(report.outputs[t]);
+    test::WriteGpx({{report.outputs[t], FileFormat::kTrackFile}}, dir / "back.gpx");
+    const auto back = test::ReadGpxFile(dir / "back.gpx").tracks;
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].points.size(), test::AllPoints({original[t]}).size());
+    for (std::size_t i = 0; i < back[0].points.size(); ++i) {
+      EXPECT_EQ(back[0].points[i].latitude.nanodegrees,
+                test::AllPoints({original[t]})[i].latitude.nanodegrees);
+      EXPECT_EQ(back[0].points[i].time.seconds, test::AllPoints({original[t]})[i].time.seconds);
+    }
+  }
+
+  // With no output for a second track, the file fails, saying how many it holds, and leaves the
+  // folder as it was.
+  TempDir other;
+  WriteFile(other / "week.gpx", gpx);
+  const auto before = test::ListFolder(other.Path());
+  GpxToReceiverRequest request = Wanting(false, false, true);
+  OutTextFile log;
+  request.output = [&](FileFormat) -> OutTextFile& {
+    log.Assign(other / "week.LOG");
+    return log;
+  };
+  try {
+    ConvertGpxToReceiver(other / "week.gpx", request);
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(),
+              "week.gpx holds 10 tracks, and a track log holds one: each needs a file of its own");
+  }
+  EXPECT_EQ(test::ListFolder(other.Path()), before);
 }
 
 TEST(GpxToReceiver, OutputsAreAskedForOnlyWhenTheirContentComes) {

@@ -141,8 +141,12 @@ TEST(GpxRoundTrip, TrackLogThroughGpx) {
   run.Run(dir / "t.gpx", Wanting(false, false, true));
   const auto originalFile = ReadReceiverFile(DataPath("gpx-trip.log"));
   const auto original = Sentences(originalFile, ReceiverSentence::kTrackPoint);
+  // A track log for each of its tracks.
   const auto backFile = ReadReceiverFile(dir / "back.LOG");
-  const auto back = Sentences(backFile, ReceiverSentence::kTrackPoint);
+  auto back = Sentences(backFile, ReceiverSentence::kTrackPoint);
+  const auto secondFile = ReadReceiverFile(dir / "back.2.LOG");
+  const auto second = Sentences(secondFile, ReceiverSentence::kTrackPoint);
+  back.insert(back.end(), second.begin(), second.end());
   ASSERT_EQ(back.size(), original.size());
   for (std::size_t i = 0; i < back.size(); ++i) {
     const TrackPointRecord& a = back[i]->trackPoint;

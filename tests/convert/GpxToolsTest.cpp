@@ -248,10 +248,15 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   const auto ours =
       test::ReadGpxFile(test::ThroughReceiverFiles(DataPath("gpx-hike.gpx"), dir / "hike"));
 
-  const auto babel = [&](const char* mode, const char* file) {
-    const ToolRun read = RunTool(std::string("gpsbabel ") + mode + " -i magellanx -f " +
-                                 Quoted(dir / file) + " -o gpx -F -");
-    EXPECT_EQ(read.status, 0) << file;
+  const auto babel = [&](const char* mode, const std::string& files) {
+    std::string inputs;
+    for (std::size_t at = 0, end; at < files.size(); at = end + 1) {
+      end = std::min(files.find(' ', at), files.size());
+      inputs += " -f " + Quoted(dir / files.substr(at, end - at));
+    }
+    const ToolRun read = RunTool(std::string("gpsbabel ") + mode + " -i magellanx" + inputs +
+                                 " -o gpx -F -");
+    EXPECT_EQ(read.status, 0) << files;
     return test::ReadGpxBytes(read.out);
   };
   const auto expectPoints = [](const std::vector<test::ReadPoint>& theirs,
@@ -279,8 +284,10 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
     expectPoints(routes[r].points, ours.routes[r].points, true, "route " + std::to_string(r + 1));
   }
   // GPSBabel 1.8 takes a 1998 date for 2098 and a fraction ".123" for no time: positions only.
-  expectPoints(test::AllPoints(babel("-t", "hike.LOG").tracks), test::AllPoints(ours.tracks), false,
-               "track point");
+  // A track log each: GPSBabel reads the two as two tracks.
+  const auto tracks = babel("-t", "hike.LOG hike.2.LOG").tracks;
+  EXPECT_EQ(tracks.size(), 2u);
+  expectPoints(test::AllPoints(tracks), test::AllPoints(ours.tracks), false, "track point");
 }
 
 // A route file of the older receivers' shape (route sentences without a route name): we read
@@ -338,6 +345,35 @@ TEST(GpxTools, GpsBabelReadsATrackWrittenAsARoute) {
   ASSERT_EQ(theirs.size(), 1u);
   EXPECT_EQ(theirs[0].name, "Hike");
   EXPECT_EQ(theirs[0].points.size(), 42u);
+}
+
+// Ten unnamed tracks become ten track logs, which GPSBabel reads as ten tracks.
+TEST(GpxTools, GpsBabelReadsATrackLogPerTrack) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  for (int t = 0; t < 10; ++t) {
+    gpx += "<trk><trkseg>";
+    for (int i = 0; i < 4; ++i) {
+      gpx += "<trkpt lat=\"3" + std::to_string(t) + ".00" + std::to_string(i) +
+             "\" lon=\"35\"><time>2026-12-15T08:00:0" + std::to_string(i) + "Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk>";
+  }
+  TempDir dir;
+  test::WriteFile(dir / "week.gpx", gpx + "</gpx>");
+  GpxToReceiverRun run(dir / "week");
+  const auto report = run.Run(dir / "week.gpx", Wanting(false, false, true));
+  ASSERT_EQ(report.outputs.size(), 10u);
+  std::string inputs;
+  for (const std::string& log : report.outputs) inputs += " -f " + Quoted(log);
+  const ToolRun read = RunTool("gpsbabel -t -i magellanx" + inputs + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto tracks = test::ReadGpxBytes(read.out).tracks;
+  ASSERT_EQ(tracks.size(), 10u);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    ASSERT_EQ(tracks[t].points.size(), 4u);
+    EXPECT_NEAR(tracks[t].points[0].latitude.degrees, 30.0 + static_cast<double>(t), 1e-9);
+  }
 }
 
 // Track times in the receiver's hhmmss.ss, whatever digits the GPX gives them: GPSBabel reads
