@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -25,7 +26,8 @@ namespace wayferry::cli {
 namespace {
 
 constexpr std::string_view kSynopsis =
-    "wayferry-cli convert KIND INPUT... [-o OUTPUT] [--replace] [--letter L] [--date TEXT]";
+    "wayferry-cli convert KIND INPUT... [-o OUTPUT] [--replace] [--letter L] [--date TEXT] "
+    "[--split] [--max-points N]";
 
 constexpr std::string_view kHelpAfterKinds = R"(
   The output goes beside the input: when the file name's first dot starts a three-letter
@@ -46,9 +48,17 @@ constexpr std::string_view kHelpAfterKinds = R"(
   GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
   metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
   for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
-  segments (joined into one track) and any other element; it writes minutes with five decimals
-  (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew
-  and split at 42 waypoints. Its texts are what the receiver's maker says its files hold: names
+  segments (joined into one track) and any other element. A track log holds one track: a GPX of
+  several tracks gives a track log for each, beside the first (day.LOG, day.2.LOG, day.3.LOG,
+  ...; into the folder -o names), and -o FILE or -o - fails, saying how many tracks it holds. A
+  receiver file holds minutes with five decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew.
+  A route of more than 42 waypoints, which the receiver follows one at a time, becomes one route
+  of 42 that keeps its shape: its first and last point and the points that keep every point of
+  the original nearest to it, said in a warning ("route "Hike": 571 points simplified to 42,
+  within 180 m of the original"); --split and --max-points change that. A route file holds the
+  waypoints its routes name. A GPX of tracks and no routes, as planners and fitness sites export
+  the way to follow, gives a route file through gpx2rte, each track written as a route in the
+  same way; gpx2all and the window's GPX key write tracks as track logs. Its texts are what the receiver's maker says its files hold: names
   of at most 20 characters in printable ASCII (other scripts transliterated, "Koln" for "Köln";
   ",", "*", "$" and control characters blanked), unique within the file once cut (a suffix -2,
   -3, ...); comments cut to fit a line of 82 bytes; icons from the receiver's 42 codes ("Camping"
@@ -63,6 +73,12 @@ constexpr std::string_view kHelpAfterKinds = R"(
                        drawn from the clock when not given
   --date TEXT          date text of the route names; the current date in the
                        locale's short format (LC_TIME) when not given
+  --max-points N       gpx2rte, gpx2all: the most waypoints a route is written with (2 or more;
+                       42 when not given). The receiver's maker states no limit; routes of 42
+                       are known to load, and a longer one is warned of
+  --split              gpx2rte, gpx2all: a longer route is split into parts instead of
+                       simplified: every point, in consecutive routes that each start where the
+                       one before ended, named after it: Hike, Hike (2), ...
   --                   ends the options: every later word is an INPUT
   -h, --help           this help
 
@@ -127,8 +143,16 @@ struct Options {
   std::optional<std::string> output;
   bool help = false;
   bool replace = false;
+  bool split = false;
+  std::optional<std::size_t> maxPoints;
   CommandLineClock clock;
 };
+
+// True for the kinds that write routes from a GPX.
+bool WritesRoutesFromGpx(const KindRow& row) {
+  return row.engine == Engine::kGpxToReceiver &&
+         (row.output == FileFormat::kRouteFile || row.output == FileFormat::kReceiverFiles);
+}
 
 constexpr std::string_view kStandardStream = kStandardOutput;
 
@@ -171,6 +195,10 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       options.replace = true;
       continue;
     }
+    if (arg == "--split") {
+      options.split = true;
+      continue;
+    }
     // An option with a value: "-o X", "--output X", "--output=X".
     std::string_view name = arg;
     std::optional<std::string_view> value;
@@ -178,7 +206,8 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     }
-    if (name != "-o" && name != "--output" && name != "--letter" && name != "--date") {
+    if (name != "-o" && name != "--output" && name != "--letter" && name != "--date" &&
+        name != "--max-points") {
       return "unknown option " + std::string(arg);
     }
     if (!value) {
@@ -193,6 +222,13 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
         return "--letter takes one capital letter A-Z";
       }
       options.clock.letter = (*value)[0];
+    } else if (name == "--max-points") {
+      std::size_t count = 0;
+      const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), count);
+      if (error != std::errc() || end != value->data() + value->size() || count < 2) {
+        return "--max-points takes a whole number, 2 or more";
+      }
+      options.maxPoints = count;
     } else {
       options.clock.date = std::string(*value);
     }
@@ -202,6 +238,14 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
   options.kind = ConversionKind::Named(words.front());
   if (!options.kind) return "unknown KIND " + std::string(words.front());
   if (words.size() < 2) return "no INPUT given";
+  if ((options.split || options.maxPoints) && !WritesRoutesFromGpx(options.kind->Row())) {
+    std::vector<std::string_view> kinds;
+    for (const ConversionKind kind : AllKinds()) {
+      if (WritesRoutesFromGpx(kind.Row())) kinds.push_back(kind.Word());
+    }
+    return std::string(options.split ? "--split" : "--max-points") +
+           " is for the kinds that write routes from a GPX: " + Alternatives(kinds);
+  }
   options.inputs.assign(words.begin() + 1, words.end());
   if (options.output && options.inputs.size() > 1 && *options.output != kStandardStream &&
       !files::IsFolder(*options.output)) {
@@ -249,6 +293,9 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
   ConversionRun run(inputEcho, outputEcho, statusPanel, options.clock);
   run.MayReplace = [&options](const std::string&) { return options.replace; };
   run.KeepAdvice = "give --replace to replace it";
+  run.RouteWaypoints = options.maxPoints;
+  run.SplitRoutes = options.split;
+  run.OneTrackLog = options.output && !files::IsFolder(*options.output);
   OutputLedger ledger("convert it on its own, with -o OUTPUT");
   int status = 0;
   std::vector<BatchItem> items;

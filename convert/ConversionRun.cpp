@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -147,8 +148,28 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   return result;
 }
 
+// "route "Hike": 571 points simplified to 42, within 180 m of the original", for each route.
+void AddSimplifiedRouteNotes(const GpxToReceiverReport& report,
+                             std::vector<RunResult::Note>& notes) {
+  for (const SimplifiedRouteNote& route : report.routesSimplified) {
+    const std::string name = "route \"" + route.name + "\"";
+    notes.push_back({name + " simplified",
+                     name + ": " + std::to_string(route.points) + " points simplified to " +
+                         std::to_string(route.written) + ", within " +
+                         std::to_string(std::llround(route.largestMetres)) +
+                         " m of the original"});
+  }
+  if (report.longestRouteWritten > kMaxRouteWaypoints) {
+    const std::string routes =
+        "a route of " + std::to_string(report.longestRouteWritten) + " waypoints";
+    notes.push_back({routes, routes + ": the receiver's limit on a route's waypoints is not "
+                                      "documented; routes of " +
+                                 std::to_string(kMaxRouteWaypoints) + " are known to load"});
+  }
+}
+
 // What a run of a GPX to receiver files wrote and noted.
-RunResult ResultOf(const GpxToReceiverReport& report) {
+RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints) {
   RunResult result{};
   result.outputs = report.outputs;
   if (!result.outputs.empty()) result.output = result.outputs.front();
@@ -157,6 +178,9 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   CountIfAny(result.counts, report.waypointSentences, "waypoint", "waypoints");
   CountIfAny(result.counts, report.routesWritten, "route", "routes");
   CountIfAny(result.counts, report.trackSentences, "track point", "track points");
+  if (report.trackLogs > 1) {
+    result.counts.push_back({report.trackLogs, "track log", "track logs"});
+  }
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
   const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
                               std::string_view why) {
@@ -167,8 +191,11 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
        ": they lie outside the routes and tracks that this conversion writes");
   note(report.routesSplit, "route split", "routes split",
-       ": longer than a route may be (" + std::to_string(kMaxRouteWaypoints) +
-           " waypoints), each into parts that go on where the one before ended");
+       ": longer than " + std::to_string(routeWaypoints) +
+           " waypoints, each into parts that go on where the one before ended");
+  AddSimplifiedRouteNotes(report, result.notes);
+  note(report.tracksWrittenAsRoutes, "track written as a route", "tracks written as routes",
+       ": the file holds no routes, and a route was asked for");
   note(report.segmentsJoined, "segment joined", "segments joined",
        ": a receiver's track has one, so each track's segments are one track");
   note(report.texts.charactersBlanked, "character blanked", "characters blanked",
@@ -348,6 +375,9 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.tracks = all || row.output == FileFormat::kTrackFile;
   request.everyWantedKind = !all;
   request.sink = Points;
+  if (RouteWaypoints) request.routeWaypoints = *RouteWaypoints;
+  request.splitRoutes = SplitRoutes;
+  request.tracksAsRoutes = row.output == FileFormat::kRouteFile;
   request.output = [&](FileFormat format) -> OutTextFile& {
     // A kind of one output takes the output given; one of several names each part after it.
     const std::string path = discarding_ ? std::string(kNowhere)
@@ -360,12 +390,31 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
     file.Assign(path);
     return file;
   };
+  // The second track's log and on: "day.2.LOG", "day.3.LOG" beside "day.LOG", names that no
+  // other input's output takes ("day-2.gpx" gives "day-2.LOG").
+  moreTrackLogs_.clear();
+  if (!OneTrackLog) {
+    request.trackOutput = [&](std::uint64_t track) -> OutTextFile& {
+      const std::string path =
+          discarding_ ? std::string(kNowhere)
+                      : OutputName(output ? *output : input,
+                                   "." + std::to_string(track) +
+                                       std::string(FormatExtension(FileFormat::kTrackFile)));
+      if (ledger != nullptr) ledger->Check(path, input);
+      if (!row.ReplacesOutputs()) RequireReplaceable(path);
+      OutTextFile& file = moreTrackLogs_.emplace_back();
+      file.SetSynced(syncedOutputs_);
+      file.Assign(path);
+      return file;
+    };
+  }
   const GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
+  moreTrackLogs_.clear();
   if (ledger != nullptr) {
     for (const std::string& written : report.outputs) ledger->Record(written, input);
   }
   statusPanel_.Add(kCompletionLine);
-  return ResultOf(report);
+  return ResultOf(report, request.routeWaypoints);
 }
 
 void ConversionRun::Read(ConversionKind kind, const std::string& input, PointSink& points) {

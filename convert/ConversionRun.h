@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -155,6 +156,7 @@ class ConversionRun {
   // folder before the run returns (OutTextFile::SetSynced), so that the card may be unplugged as
   // soon as the run says it is written. Off by default.
   void SetSyncedOutputs(bool synced) {
+    syncedOutputs_ = synced;
     OutFile.SetSynced(synced);
     for (OutTextFile& file : receiverFiles_) file.SetSynced(synced);
   }
@@ -166,6 +168,15 @@ class ConversionRun {
   // Where the points a run reads go besides its output, when set: each path and point of the
   // input in its order (receiver files with their hemispheres, coordinate text as written).
   PointSink* Points = nullptr;
+
+  // The most waypoints a route from a GPX is written with (2 or more; the conversion's own size
+  // when unset), and whether a longer route is split into parts rather than simplified.
+  std::optional<std::size_t> RouteWaypoints;
+  bool SplitRoutes = false;
+  // The output given to a run is one file (the command line's -o FILE or -o -), which holds one
+  // track log: a GPX of several tracks fails, saying how many it holds. Otherwise each track
+  // after the first has a track log of its own beside the first ("day.LOG", "day.2.LOG", ...).
+  bool OneTrackLog = false;
 
  private:
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
@@ -197,6 +208,8 @@ class ConversionRun {
   LineStore readAhead_;
   // The receiver files a GPX becomes: waypoints, routes, tracks.
   std::array<OutTextFile, 3> receiverFiles_;
+  std::deque<OutTextFile> moreTrackLogs_;  // of a GPX's second track on
+  bool syncedOutputs_ = false;
   bool discarding_ = false;  // Read: every output goes nowhere
 };
 

@@ -159,4 +159,25 @@ ScaleFit FitScaleAt(double latitude) {
   return fit;
 }
 
+Geocentric GeocentricOf(GeoPoint point) {
+  const double latitude = point.latitude * kRadiansPerDegree;
+  const double longitude = point.longitude * kRadiansPerDegree;
+  const double sine = std::sin(latitude), cosine = std::cos(latitude);
+  const double normal = kSemiMajorAxis / std::sqrt(1 - kEccentricitySquared * sine * sine);
+  return {normal * cosine * std::cos(longitude), normal * cosine * std::sin(longitude),
+          normal * (1 - kEccentricitySquared) * sine};
+}
+
+void TangentAxes(const Geocentric& near, Geocentric& east, Geocentric& north) {
+  const double longitude = std::atan2(near.y, near.x);
+  // Exact on the surface; a point a few metres below it, as the middle of a chord is, moves the
+  // latitude by a negligible part of its distance below.
+  const double latitude =
+      std::atan2(near.z, (1 - kEccentricitySquared) * std::hypot(near.x, near.y));
+  const double sinLongitude = std::sin(longitude), cosLongitude = std::cos(longitude);
+  const double sinLatitude = std::sin(latitude), cosLatitude = std::cos(latitude);
+  east = {-sinLongitude, cosLongitude, 0};
+  north = {-sinLatitude * cosLongitude, -sinLatitude * sinLongitude, cosLatitude};
+}
+
 }  // namespace wayferry

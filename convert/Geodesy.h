@@ -35,4 +35,14 @@ ScaleFit FitScaleAt(double latitude);
 // instead, with the local scale, at less cost.
 double LongLineLength(GeoPoint from, GeoPoint to);
 
+// A position on the WGS 84 ellipsoid in space: metres from the earth's centre, x towards latitude
+// and longitude 0, z towards the north pole. Also a direction, in the same axes.
+struct Geocentric {
+  double x = 0, y = 0, z = 0;
+};
+Geocentric GeocentricOf(GeoPoint point);
+// The unit vectors east and north of the plane tangent to the ellipsoid below a position in space
+// (near the surface): at the point where the ellipsoid's normal through it meets the surface.
+void TangentAxes(const Geocentric& near, Geocentric& east, Geocentric& north);
+
 }  // namespace wayferry

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "convert/Errors.h"
@@ -14,6 +15,7 @@
 #include "convert/OutLine.h"
 #include "convert/ReceiverRecords.h"
 #include "convert/ReceiverText.h"
+#include "convert/RouteSimplification.h"
 #include "convert/Sentences.h"
 #include "convert/TextPrims.h"
 #include "convert/TimeText.h"
@@ -84,6 +86,59 @@ std::string Counted(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// The points of the route being read, kept until its end decides which of them are written:
+// positions, elevations and texts (all the texts in one string).
+class HeldPoints {
+ public:
+  void Clear() {
+    points_.clear();
+    positions_.clear();
+    texts_.clear();
+  }
+  std::size_t Size() const { return points_.size(); }
+  void Add(const GpxPoint& point) {
+    Held held{point.latitude, point.longitude, point.elevation, point.hasElevation,
+              point.unreadableElevation, {}};
+    const std::string_view texts[] = {point.name, point.comment, point.symbol};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      texts_ += texts[i];
+      held.textEnds[i] = texts_.size();
+    }
+    points_.push_back(held);
+    positions_.push_back({point.latitude.degrees, point.longitude.degrees});
+  }
+  std::span<const GeoPoint> Positions() const { return positions_; }
+  // The point at `i`, its texts viewing the ones held, which last until the next Add or Clear.
+  GpxPoint Point(std::size_t i) const {
+    const Held& held = points_[i];
+    GpxPoint point;
+    point.latitude = held.latitude;
+    point.longitude = held.longitude;
+    point.elevation = held.elevation;
+    point.hasElevation = held.hasElevation;
+    point.unreadableElevation = held.unreadableElevation;
+    const std::string_view texts = texts_;
+    std::size_t start = i > 0 ? points_[i - 1].textEnds[2] : 0;
+    std::string_view* fields[] = {&point.name, &point.comment, &point.symbol};
+    for (std::size_t f = 0; f < std::size(fields); ++f) {
+      *fields[f] = texts.substr(start, held.textEnds[f] - start);
+      start = held.textEnds[f];
+    }
+    return point;
+  }
+
+ private:
+  struct Held {
+    Angle latitude, longitude;
+    double elevation;
+    bool hasElevation, unreadableElevation;
+    std::array<std::size_t, 3> textEnds;  // of the name, comment and symbol in texts_
+  };
+  std::vector<Held> points_;
+  std::vector<GeoPoint> positions_;
+  std::string texts_;
+};
+
 class Conversion final : public GpxEvents {
  public:
   Conversion(const std::string& inputName, const GpxToReceiverRequest& request)
@@ -96,12 +151,14 @@ class Conversion final : public GpxEvents {
   GpxToReceiverReport Run(InTextFile& input) {
     try {
       ReadGpx(input, *this);
+      RequireOneTrackPerLog();
       RequireWhatIsWanted();
       Finish();
     } catch (...) {
       for (OutTextFile* output : outputs_) {
         if (output != nullptr) output->Discard();
       }
+      for (OutTextFile* output : moreTrackLogs_) output->Discard();
       throw;
     }
     return std::move(report_);
@@ -133,44 +190,30 @@ class Conversion final : public GpxEvents {
     routeName_.clear();
     routeNameTally_ = {};
     AppendReceiverName(routeName_, name, routeNameTally_);
-    routeNameLeftEmpty_ = routeName_.empty() && !name.empty();
-    routeStops_.clear();
-    routeIcons_.clear();
     routePoints_ = 0;
+    held_.Clear();
   }
 
   void RoutePoint(const GpxPoint& point) override {
     if (routePoints_++ == 0) ++report_.routes;
     ++report_.routePoints;
     if (!request_.routes) return;
-    OutTextFile& out = Output(FileFormat::kRouteFile);
-    if (routeStops_.empty() && request_.sink != nullptr) {
-      request_.sink->BeginPath(PathKind::kRoute, routeName_);
-      inWaypoints_ = false;
-    }
-    bool isNew;
-    routeStops_.push_back(WriteWaypointSentence(out, point, routeNames_, isNew));
-    routeIcons_.push_back(icon_);
-    if (isNew) ++report_.routeWaypointSentences;
-    AddSinkPoint(point);
+    Output(FileFormat::kRouteFile);
+    held_.Add(point);
   }
 
   void EndRoute() override {
     if (routePoints_ == 0) ++report_.emptyPaths;
-    if (routeStops_.empty()) return;
-    if (routeStops_.size() > kMaxRouteWaypoints) ++report_.routesSplit;
-    // Parts of at most kMaxRouteWaypoints, each starting where the one before ended.
-    std::size_t first = 0;
-    for (int part = 1;; ++part) {
-      const std::size_t last = std::min(first + kMaxRouteWaypoints, routeStops_.size());
-      WriteRouteSentences(first, last, part);
-      if (last == routeStops_.size()) break;
-      first = last - 1;
-    }
+    if (held_.Size() == 0) return;
+    WriteHeldRoute(report_.routes);
     report_.texts += routeNameTally_;
   }
 
   void BeginTrack(std::string_view name) override {
+    // Tracks become routes where routes are wanted and the file has given none (in the order GPX
+    // has, routes come before tracks).
+    trackAsRoute_ = request_.tracksAsRoutes && report_.routes == 0;
+    if (trackAsRoute_) BeginRoute(name);
     trackName_.clear();
     trackNameTally_ = {};
     AppendReceiverName(trackName_, name, trackNameTally_, kTrackNameLength);
@@ -179,10 +222,11 @@ class Conversion final : public GpxEvents {
     }
     trackSegments_ = 0;
     trackPoints_ = 0;
+    trackLog_ = nullptr;
   }
 
   void BeginSegment() override {
-    if (++trackSegments_ > 1 && request_.tracks) ++report_.segmentsJoined;
+    if (++trackSegments_ > 1 && (request_.tracks || trackAsRoute_)) ++report_.segmentsJoined;
   }
 
   void TrackPoint(const GpxPoint& point) override {
@@ -193,18 +237,24 @@ class Conversion final : public GpxEvents {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
         inWaypoints_ = false;
       }
+      if (request_.tracks && !trackAsRoute_) trackLog_ = OpenTrackLog();
     }
     ++report_.trackPoints;
-    if (!request_.tracks) return;
-    OutTextFile& out = Output(FileFormat::kTrackFile);
+    if (trackAsRoute_) {
+      Output(FileFormat::kRouteFile);
+      held_.Add(point);
+      return;
+    }
+    if (trackLog_ == nullptr) return;
+    OutTextFile& out = Current(*trackLog_);
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
-    char time[6], date[6];
-    const bool dated = point.hasTime && WriteReceiverTime(point.time, time, date);
+    char time[9], date[6];
+    const UtcTime moment = point.hasTime ? HundredthsOf(point.time) : UtcTime{};
+    const bool dated = point.hasTime && WriteReceiverHundredths(moment, time, date);
     if (!dated && (point.hasTime || point.unreadableTime)) ++report_.timesLeftOut;
     if (point.unreadableElevation) ++report_.elevationsLeftOut;
-    const std::size_t room =
-        kTrackSentence + altitude_.size() + trackName_.size() + point.time.fraction.size();
+    const std::size_t room = kTrackSentence + altitude_.size() + trackName_.size() + 2;
     WriteLineOfAtMost(out, room, line_, [&](char* start) {
       char* p = PutText(start, "$PMGNTRK,");
       p = WriteMinutes(point.latitude, true, kTrackMinuteDecimals, p);
@@ -213,13 +263,7 @@ class Conversion final : public GpxEvents {
       *p++ = ',';
       p = PutText(p, altitude_);
       p = PutText(p, ",M,");
-      if (dated) {
-        // hhmmss.ss at least, as the receiver logs; a longer fraction keeps all its digits.
-        p = PutText(p, {time, 6});
-        *p++ = '.';
-        p = PutText(p, point.time.fraction);
-        for (std::size_t i = point.time.fraction.size(); i < 2; ++i) *p++ = '0';
-      }
+      if (dated) p = PutText(p, {time, 9});  // hhmmss.ss, as the receiver logs
       p = PutText(p, point.noFix ? ",V," : ",A,");
       p = PutText(p, trackName_);
       *p++ = ',';
@@ -230,8 +274,7 @@ class Conversion final : public GpxEvents {
     if (request_.sink != nullptr) {
       request_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
       if (dated) {
-        // The decimals the moment needs, as a GPX time's trailing zeros tell nothing.
-        const UtcTime moment = UtcTimeOf(point.time);
+        // The moment as written, with the decimals it needs.
         request_.sink->AddTime(KeptTime{moment, SignificantDecimals(moment.nanoseconds)});
       }
     }
@@ -239,19 +282,68 @@ class Conversion final : public GpxEvents {
 
   void EndTrack() override {
     if (trackPoints_ == 0) ++report_.emptyPaths;
+    if (trackLog_ != nullptr) {
+      // A track log holds one track: it is whole, and set aside until the conversion completes.
+      Current(*trackLog_).WriteLine(kTerminator);
+      trackLog_->Park();
+      trackLog_ = nullptr;
+    }
+    if (!trackAsRoute_ || held_.Size() == 0) return;
+    WriteHeldRoute(++report_.tracksWrittenAsRoutes);
+    report_.texts += routeNameTally_;
   }
 
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
 
  private:
+  // The output of a kind, opened when first asked for and made the one open.
   OutTextFile& Output(FileFormat format) {
     OutTextFile*& output = outputs_[ReceiverFileIndex(format)];
     if (output == nullptr) {
       OutTextFile& assigned = request_.output(format);
-      assigned.Rewrite();
       output = &assigned;
+      return Open(assigned);
     }
-    return *output;
+    return Current(*output);
+  }
+
+  // Opens a new output, setting the one open before aside.
+  OutTextFile& Open(OutTextFile& file) {
+    if (current_ != nullptr) current_->Park();
+    current_ = nullptr;
+    file.Rewrite();
+    current_ = &file;
+    return file;
+  }
+
+  // Makes an output already opened the one open.
+  OutTextFile& Current(OutTextFile& file) {
+    if (current_ != &file) {
+      if (current_ != nullptr) current_->Park();
+      current_ = nullptr;
+      file.Resume();
+      current_ = &file;
+    }
+    return file;
+  }
+
+  // The track log of the track that begins, opened; null for a track after the first when the
+  // request gives no output for it (the conversion fails once the file has been read).
+  OutTextFile* OpenTrackLog() {
+    if (++trackLogs_ == 1) return &Output(FileFormat::kTrackFile);
+    if (!request_.trackOutput) return nullptr;
+    OutTextFile& file = request_.trackOutput(trackLogs_);
+    moreTrackLogs_.push_back(&file);
+    return &Open(file);
+  }
+
+  // A file of several tracks, for an output that holds one, fails saying how many it holds.
+  void RequireOneTrackPerLog() const {
+    if (trackLogs_ <= 1 || request_.trackOutput) return;
+    throw Exception(std::string(FileNameOf(inputName_)) + " holds " +
+                        std::to_string(trackLogs_) +
+                        " tracks, and a track log holds one: each needs a file of its own",
+                    inputName_);
   }
 
   void AddSinkPoint(const GpxPoint& point) {
@@ -307,6 +399,50 @@ class Conversion final : public GpxEvents {
     return std::string(assigned.name);
   }
 
+  // Writes the route held_: the waypoint sentences of the points it keeps and its route
+  // sentences. A route longer than the request's routeWaypoints is split into parts
+  // (splitRoutes) or simplified to that many points. `ordinal` numbers a route without a name.
+  void WriteHeldRoute(std::uint64_t ordinal) {
+    OutTextFile& out = Output(FileFormat::kRouteFile);
+    const std::size_t size = request_.routeWaypoints;
+    SimplifiedRoute simplified;
+    const bool simplifies = held_.Size() > size && !request_.splitRoutes;
+    if (simplifies) {
+      simplified = SimplifyRoute(held_.Positions(), size);
+    } else {
+      for (std::size_t i = 0; i < held_.Size(); ++i) simplified.kept.push_back(i);
+    }
+    if (request_.sink != nullptr) {
+      request_.sink->BeginPath(PathKind::kRoute, routeName_);
+      inWaypoints_ = false;
+    }
+    routeStops_.clear();
+    routeIcons_.clear();
+    for (const std::size_t i : simplified.kept) {
+      const GpxPoint point = held_.Point(i);
+      bool isNew;
+      routeStops_.push_back(WriteWaypointSentence(out, point, routeNames_, isNew));
+      routeIcons_.push_back(icon_);
+      if (isNew) ++report_.routeWaypointSentences;
+      AddSinkPoint(point);
+    }
+    if (routeStops_.size() > size) ++report_.routesSplit;
+    // Parts of at most `size`, each starting where the one before ended.
+    std::size_t first = 0;
+    std::string name;
+    for (int part = 1;; ++part) {
+      const std::size_t last = std::min(first + size, routeStops_.size());
+      std::string partName = WriteRouteSentences(first, last, part, ordinal);
+      if (part == 1) name = std::move(partName);
+      if (last == routeStops_.size()) break;
+      first = last - 1;
+    }
+    if (simplifies) {
+      report_.routesSimplified.push_back(
+          {std::move(name), held_.Size(), simplified.kept.size(), simplified.largestMetres});
+    }
+  }
+
   // The route sentence of the stops from `i` (and i + 1 before `last`) in line_, without its
   // checksum.
   void PutRouteSentence(std::size_t i, std::size_t last, std::size_t place, std::size_t sentences,
@@ -335,9 +471,9 @@ class Conversion final : public GpxEvents {
   }
 
   // The name of a route's part, within `room` characters: the route's own name, or one made of
-  // the file's stem (a name that left nothing) or of "Route" (no name) and the route's number;
-  // " (N)" after the first part.
-  std::string RouteName(std::uint64_t number, int part, std::size_t room) {
+  // the file's stem (or "Route" when it leaves nothing) and `ordinal`, the route's place among
+  // those of the file; " (N)" after the first part.
+  std::string RouteName(std::uint64_t ordinal, int part, std::size_t room) {
     const std::string suffix = part > 1 ? " (" + std::to_string(part) + ")" : "";
     const std::size_t keep =
         std::min(kReceiverNameLength, room > suffix.size() ? room - suffix.size() : 0);
@@ -351,14 +487,17 @@ class Conversion final : public GpxEvents {
         routeNameTally_.namesCutToFit = 1;
       }
     } else {
-      const bool ownStem = routeNameLeftEmpty_ && !fileStem_.empty();
-      name = MadeReceiverName(ownStem ? std::string_view(fileStem_) : "Route", number, keep);
+      name = MadeReceiverName(fileStem_.empty() ? "Route" : std::string_view(fileStem_), ordinal,
+                              keep);
     }
     return name + suffix;
   }
 
-  void WriteRouteSentences(std::size_t first, std::size_t last, int part) {
+  // Writes the route sentences of the stops from `first` to before `last`; returns their name.
+  std::string WriteRouteSentences(std::size_t first, std::size_t last, int part,
+                                  std::uint64_t ordinal) {
     const std::uint64_t number = ++report_.routesWritten;
+    report_.longestRouteWritten = std::max<std::uint64_t>(report_.longestRouteWritten, last - first);
     const std::size_t sentences = (last - first + 1) / 2;
     // One name on every sentence of the route, cut so that the longest of them fits.
     std::size_t longest = 0;
@@ -366,14 +505,15 @@ class Conversion final : public GpxEvents {
       PutRouteSentence(i, last, place, sentences, number, {});
       longest = std::max(longest, line_.size() + 3);  // and "*hh"
     }
-    const std::string name =
-        RouteName(number, part, longest < kSentenceBytes ? kSentenceBytes - longest : 0);
+    std::string name =
+        RouteName(ordinal, part, longest < kSentenceBytes ? kSentenceBytes - longest : 0);
     for (std::size_t i = first, place = 1; i < last; i += 2, ++place) {
       PutRouteSentence(i, last, place, sentences, number, name);
       AppendChecksum(line_);
       routeSentences_ += line_;
       routeSentences_ += '\n';
     }
+    return name;
   }
 
   // A conversion that lacks a wanted kind fails, saying what the file holds.
@@ -383,7 +523,7 @@ class Conversion final : public GpxEvents {
       std::uint64_t held;
       std::string_view noun;
     } kinds[] = {{request_.waypoints, report_.waypoints, "waypoints"},
-                 {request_.routes, report_.routes, "routes"},
+                 {request_.routes, report_.routes + report_.tracksWrittenAsRoutes, "routes"},
                  {request_.tracks, report_.tracks, "tracks"}};
     std::vector<std::string_view> missing, wanted;
     for (const auto& kind : kinds) {
@@ -404,36 +544,50 @@ class Conversion final : public GpxEvents {
   }
 
   // Ends each output with what is left and the terminator, and closes it.
+  // Ends the waypoint and route files with what is left and the terminator (the track logs have
+  // theirs), and puts every output in place.
   void Finish() {
-    if (OutTextFile* routes = outputs_[ReceiverFileIndex(FileFormat::kRouteFile)]) {
-      std::string_view pending = routeSentences_;
+    for (const FileFormat format : {FileFormat::kWaypointFile, FileFormat::kRouteFile}) {
+      OutTextFile* output = outputs_[ReceiverFileIndex(format)];
+      if (output == nullptr) continue;
+      Current(*output);
+      std::string_view pending =
+          format == FileFormat::kRouteFile ? std::string_view(routeSentences_) : std::string_view();
       while (!pending.empty()) {
         const std::size_t end = pending.find('\n');
-        routes->WriteLine(pending.substr(0, end));
+        output->WriteLine(pending.substr(0, end));
         pending.remove_prefix(end + 1);
       }
-    }
-    for (OutTextFile*& output : outputs_) {
-      if (output == nullptr) continue;
       output->WriteLine(kTerminator);
+      output->Park();
+    }
+    current_ = nullptr;
+    std::vector<OutTextFile*> all(outputs_.begin(), outputs_.end());
+    all.insert(all.end(), moreTrackLogs_.begin(), moreTrackLogs_.end());
+    for (OutTextFile* output : all) {
+      if (output == nullptr) continue;
       output->Close();
       report_.outputs.push_back(output->Name());
     }
+    report_.trackLogs = request_.tracks ? trackLogs_ : 0;
   }
 
   const std::string& inputName_;
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
   std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileIndex, once opened
+  std::vector<OutTextFile*> moreTrackLogs_;  // of the second track on
+  OutTextFile* current_ = nullptr;           // the output open; the others are set aside
+  OutTextFile* trackLog_ = nullptr;          // of the track being read, when written
+  std::uint64_t trackLogs_ = 0;              // tracks with points, when tracks are written
   std::string fileStem_;                   // of the GPX, for the names it makes
   ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
-  // The route being read: its name as a receiver name, what making it changed, and whether it
-  // had a name that left nothing.
+  // The route being read: its name as a receiver name and what making it changed.
   std::string routeName_;
   ReceiverTextTally routeNameTally_;
-  bool routeNameLeftEmpty_ = false;
-  // The route being read, when written: its stops' names and icons (codes of kReceiverIcons).
+  HeldPoints held_;  // of the route being read, when written
+  // The route being written: its stops' names and icons (codes of kReceiverIcons).
   std::vector<std::string> routeStops_;
   std::vector<std::string_view> routeIcons_;
   std::uint64_t routePoints_ = 0;  // of the route being read
@@ -441,6 +595,7 @@ class Conversion final : public GpxEvents {
   std::string trackName_;
   ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
+  bool trackAsRoute_ = false;  // the track being read is written as a route
   std::string line_, signature_, altitude_, scratch_;
   std::string_view icon_;
 };

@@ -68,6 +68,7 @@ bool CanNameUnnamedFiles() {
 }  // namespace
 
 void OutTextFile::Rewrite() {
+  if (parked_) Discard();
   if (IsOpen()) Close();
   inPlace_ = unnamed_ = false;
   hiddenPath_.clear();
@@ -171,7 +172,53 @@ void OutTextFile::NameUnnamedFile() {
   RaiseFor(EEXIST, path_);
 }
 
+void OutTextFile::Park() {
+  if (!IsOpen() || memoryOpen_ || inPlace_) return;
+  try {
+    Flush();
+    if (synced_) SyncFile(fd_, path_);
+    if (unnamed_) {
+      // Named now, but never with the output's own name before Close.
+      replacing_ = true;
+      NameUnnamedFile();
+    }
+    CloseChecked(std::exchange(fd_, -1), path_);
+    parked_ = true;
+    buffer_.reset();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+void OutTextFile::Resume() {
+  if (!parked_) return;
+  UniqueFd fd(::open(hiddenPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY));
+  if (!fd) {
+    const int error = errno;
+    Discard();
+    RaiseFor(error, path_);
+  }
+  parked_ = false;
+  fd_ = fd.Release();
+  buffer_ = std::make_unique<char[]>(kWriteBufferSize);
+  used_ = 0;
+}
+
 void OutTextFile::Close() {
+  if (parked_) {
+    // Its content is whole and closed: it takes the output's name.
+    try {
+      if (::rename(hiddenPath_.c_str(), path_.c_str()) != 0) RaiseFor(errno, path_);
+      hiddenPath_.clear();
+      parked_ = false;
+      if (synced_) SyncFolderOf(path_);
+    } catch (...) {
+      Discard();
+      throw;
+    }
+    return;
+  }
   if (!IsOpen()) return;
   if (memoryOpen_) {
     Flush();
@@ -214,6 +261,7 @@ void OutTextFile::Discard() noexcept {
   }
   used_ = 0;
   unnamed_ = false;
+  parked_ = false;
   if (!hiddenPath_.empty()) ::unlink(std::exchange(hiddenPath_, {}).c_str());
 }
 

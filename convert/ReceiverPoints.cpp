@@ -50,6 +50,7 @@ void ReceiverPointReader::ReadOther(std::string_view line, const FixedPosition* 
 
 void ReceiverPointReader::Finish() {
   using namespace track_line;
+  ReadHeldRoutes();
   HandOn();
   if (lastInTail_) {
     const std::string_view tail(lastTail_.data(), lastTail_.size());
@@ -109,30 +110,47 @@ void ReceiverPointReader::ReadGeneral(std::string_view line) {
       }
       return;
     }
-    case ReceiverSentence::kRoute: {
-      const RouteRecord& route = record.route;
-      if (!inRoute_ || route.number != routeNumber_) {
-        HandOn();
-        inWaypoints_ = inTrack_ = false;
-        SetCommonTrack();
-        inRoute_ = true;
-        routeNumber_ = route.number;
-        sink_.BeginPath(PathKind::kRoute, route.name.empty()
-                                              ? "Route " + std::to_string(route.number)
-                                              : std::string(route.name));
-      }
-      for (const RouteStop& stop : route.stops) {
-        const auto waypoint = routeWaypoints_.find(std::string(stop.name));
-        if (waypoint != routeWaypoints_.end()) {
-          Add(waypoint->second.first, waypoint->second.second);
-        }
-      }
+    case ReceiverSentence::kRoute:
+      // Read at Finish, when all the file's route sentences have told their shape.
+      routeShapes_.Add(record.route);
+      heldRoutes_.append(line);
+      heldRoutes_ += '\n';
       return;
-    }
     case ReceiverSentence::kPassed:
     case ReceiverSentence::kMalformed:
       return;
   }
+}
+
+void ReceiverPointReader::ReadRoute(const RouteRecord& route) {
+  if (!inRoute_ || route.number != routeNumber_) {
+    HandOn();
+    inWaypoints_ = inTrack_ = false;
+    SetCommonTrack();
+    inRoute_ = true;
+    routeNumber_ = route.number;
+    sink_.BeginPath(PathKind::kRoute, route.name.empty()
+                                          ? "Route " + std::to_string(route.number)
+                                          : std::string(route.name));
+  }
+  for (const RouteStop& stop : route.stops) {
+    const auto waypoint = routeWaypoints_.find(std::string(stop.name));
+    if (waypoint != routeWaypoints_.end()) {
+      Add(waypoint->second.first, waypoint->second.second);
+    }
+  }
+}
+
+void ReceiverPointReader::ReadHeldRoutes() {
+  if (heldRoutes_.empty()) return;
+  reader_.SetRouteShape(routeShapes_.Shape());
+  std::string_view held = heldRoutes_;
+  while (!held.empty()) {
+    const std::size_t end = held.find('\n');
+    ReadRoute(reader_.Read(held.substr(0, end)).route);
+    held.remove_prefix(end + 1);
+  }
+  heldRoutes_.clear();
 }
 
 void ReceiverPointReader::HandOn() {

@@ -25,7 +25,8 @@ namespace wayferry {
 // path of dots; each track (a new one wherever the track name changes) as a line, with the first
 // and the last time of its points; in a route file the routes, through the waypoints their
 // sentences name (the waypoint sentences come first), rather than the waypoints themselves. Lines
-// that hold no point are passed over.
+// that hold no point are passed over. Route sentences are held and read at Finish, when all of
+// them have told the file's shape of route sentence (ReceiverRecords.h).
 //
 // The common track points that make up nearly every track log are taken from their position as
 // the conversion read it from the fixed places (TrackLineLayout.h); the points go to the sink in
@@ -65,6 +66,8 @@ class ReceiverPointReader {
     if (batched_ == batch_.size()) HandOn();
   }
   void HandOn();
+  void ReadRoute(const RouteRecord& route);
+  void ReadHeldRoutes();
   void BeginWaypoints();
   void BeginTrack(std::string_view name);
   void AddTrackTime(std::string_view time, std::string_view date);
@@ -100,6 +103,9 @@ class ReceiverPointReader {
   ReceiverLineReader reader_;
   // A route file's waypoints by name, the first of each name: latitude and longitude.
   std::unordered_map<std::string, std::pair<double, double>> routeWaypoints_;
+  // The route sentences read so far, one a line, and the shape they tell.
+  std::string heldRoutes_;
+  RouteShapeTally routeShapes_;
 };
 
 }  // namespace wayferry

@@ -319,7 +319,10 @@ void ReceiverLineReader::ReadRoute() {
   route.type = fields_[3][0];
   std::size_t next = 5;
   const std::size_t after = fields_.size() - next;
-  route.hasName = after % 2 == 1;
+  route.fieldsAfterNumber = after;
+  route.lastFieldEmpty = after > 0 && fields_.back().empty();
+  route.hasName = routeShape_ == RouteShape::kByParity ? after % 2 == 1
+                                                       : routeShape_ == RouteShape::kNamed;
   route.name = {};
   if (route.hasName) route.name = fields_[next++];
   route.stops.clear();

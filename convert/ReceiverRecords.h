@@ -42,8 +42,11 @@
 //                                                     empty (",,a")
 // The route name field belongs to the receivers that name their routes (the eXplorist, and the
 // route files this program writes); older receivers leave it out and write the pairs right after
-// the route number. The two shapes differ in the parity of the fields that follow the route
-// number (a name and pairs, or pairs alone), which tells them apart.
+// the route number, the last sentence of a route of an odd count holding one pair and an empty
+// field: "$PMGNRTE,6,6,c,1,40A,a,*0D". A file holds one shape, which its route sentences
+// together tell (RouteShapeTally): the named shape has an odd count of fields after the route
+// number in every sentence (a name and pairs), the older an even count (pairs alone) in all but
+// such a last sentence. A single sentence read without the file's shape is told by its parity.
 //
 // The header "$PMGNFMT,..." and the terminator "$PMGNCMD,END*3D" carry nothing and pass, as do
 // blank lines. Any other line, and a sentence whose numbers cannot be read (a position out of
@@ -109,6 +112,9 @@ struct RouteStop {
   std::string_view name, icon;
 };
 
+// The shape of a file's route sentences; kByParity tells each sentence's alone.
+enum class RouteShape { kByParity, kNamed, kUnnamed };
+
 struct RouteRecord {
   std::int64_t sentences = 0;  // of this route
   std::int64_t place = 0;      // of this sentence in its route
@@ -117,6 +123,28 @@ struct RouteRecord {
   bool hasName = false;     // the route name field is present (even if empty)
   std::string_view name;
   std::vector<RouteStop> stops;  // in order; pairs whose name is empty are left out
+  // The fields after the route number, and whether the last of them is empty.
+  std::size_t fieldsAfterNumber = 0;
+  bool lastFieldEmpty = false;
+};
+
+// The shape of a file's route sentences, from all of them: the older shape when one has an even
+// count of fields after the route number, or when every one is a lone pair and an empty field
+// (a file of one-waypoint routes); the named shape otherwise.
+class RouteShapeTally {
+ public:
+  void Add(const RouteRecord& route) {
+    ++sentences_;
+    if (route.fieldsAfterNumber % 2 == 0) ++even_;
+    if (route.fieldsAfterNumber == 3 && route.lastFieldEmpty) ++lonePairs_;
+  }
+  RouteShape Shape() const {
+    return even_ > 0 || (sentences_ > 0 && lonePairs_ == sentences_) ? RouteShape::kUnnamed
+                                                                       : RouteShape::kNamed;
+  }
+
+ private:
+  std::uint64_t sentences_ = 0, even_ = 0, lonePairs_ = 0;
 };
 
 // One line read. The views point into the line and last until the next Read.
@@ -133,6 +161,8 @@ class ReceiverLineReader {
  public:
   // Reads one line (without its line end; trailing blanks and control characters are ignored).
   const ReceiverRecord& Read(std::string_view line);
+  // How route sentences are read from now on (kByParity at first).
+  void SetRouteShape(RouteShape shape) { routeShape_ = shape; }
 
  private:
   // Fields 1 to 6, latitude to altitude unit; false when the position cannot be read.
@@ -145,6 +175,7 @@ class ReceiverLineReader {
 
   std::vector<std::string_view> fields_;  // the sentence name first
   ReceiverRecord record_;
+  RouteShape routeShape_ = RouteShape::kByParity;
 };
 
 // The exclusive-or of the bytes of a text: the NMEA 0183 checksum of a sentence's body.

@@ -83,13 +83,7 @@ class Conversion {
   template <typename Take>
   void ReadLines(const ReceiverInput& input, Take&& take) {
     const std::string& path = input.path;
-    InTextFile& in = in_;
-    in.Assign(path);
-    if (input.bytes) {
-      in.OpenBytes(*input.bytes);
-    } else {
-      in.Reset();
-    }
+    InTextFile& in = Open(input);
     FileLineTally* skipped = nullptr;
     std::uint64_t number = 0;
     while (!in.Eof()) {
@@ -104,6 +98,30 @@ class Conversion {
       skipped->lines.Add(number);
     }
     in.Close();
+  }
+
+  InTextFile& Open(const ReceiverInput& input) {
+    in_.Assign(input.path);
+    if (input.bytes) {
+      in_.OpenBytes(*input.bytes);
+    } else {
+      in_.Reset();
+    }
+    return in_;
+  }
+
+  // The shape of a route file's route sentences, which all of them tell together: a reading of
+  // the file before the one that takes its routes.
+  RouteShape RouteShapeOf(const ReceiverInput& input) {
+    InTextFile& in = Open(input);
+    reader_.SetRouteShape(RouteShape::kByParity);
+    RouteShapeTally tally;
+    while (!in.Eof()) {
+      const ReceiverRecord& record = reader_.Read(in.ReadLine());
+      if (record.kind == ReceiverSentence::kRoute) tally.Add(record.route);
+    }
+    in.Close();
+    return tally.Shape();
   }
 
   void BeginSinkPath(PathKind kind, std::string_view name) {
@@ -131,6 +149,7 @@ class Conversion {
     RouteFile file;
     std::unordered_map<std::string, std::size_t> waypointByName;
     std::unordered_map<std::int64_t, std::size_t> routeByNumber;
+    reader_.SetRouteShape(RouteShapeOf(input));
     ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t line) {
       if (record.kind == ReceiverSentence::kWaypoint) {
         waypointByName.try_emplace(std::string(record.waypoint.name), file.waypoints.size());

@@ -181,6 +181,13 @@ class OutTextFile {
   // Closes without raising and leaves the assigned name as it was before Rewrite; used on the way
   // out of a failed run. An output written in place keeps what was written.
   void Discard() noexcept;
+  // Sets an open output aside without putting it in place: what is written so far goes to the
+  // new file under its hidden name, and the file is closed, so that a run writing many outputs
+  // holds one open at a time. Resume opens it again to write on; Close puts it in place, Discard
+  // removes it. An output written in place (standard output, a FIFO) or to memory stays open.
+  void Park();
+  void Resume();
+  bool IsParked() const { return parked_; }
 
  private:
   void Flush();
@@ -203,6 +210,7 @@ class OutTextFile {
   std::size_t used_ = 0;
   std::string* memory_ = nullptr;  // the output, when it is a string (AssignMemory)
   bool memoryOpen_ = false;
+  bool parked_ = false;  // set aside under hiddenPath_, closed (Park)
 };
 
 }  // namespace wayferry

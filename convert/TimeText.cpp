@@ -144,6 +144,36 @@ bool WriteReceiverTime(const CivilTime& time, char* hhmmss, char* ddmmyy) {
   return true;
 }
 
+UtcTime HundredthsOf(const CivilTime& time) {
+  UtcTime moment = UtcTimeOf(time);
+  const std::string_view fraction = time.fraction;
+  int hundredths = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    hundredths = hundredths * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  }
+  // The digits are the exact value: the third tells the half.
+  if (fraction.size() > 2 && fraction[2] >= '5') ++hundredths;
+  moment.seconds += hundredths / 100;
+  moment.nanoseconds = static_cast<std::int32_t>(hundredths % 100) * 10000000;
+  return moment;
+}
+
+bool WriteReceiverHundredths(const UtcTime& moment, char* hhmmss, char* ddmmyy) {
+  const std::int64_t days =
+      (moment.seconds >= 0 ? moment.seconds : moment.seconds - (kSecondsPerDay - 1)) /
+      kSecondsPerDay;
+  const auto ofDay = static_cast<int>(moment.seconds - days * kSecondsPerDay);
+  CivilTime time;
+  CivilFromDays(days, time.year, time.month, time.day);
+  time.hour = ofDay / 3600;
+  time.minute = ofDay / 60 % 60;
+  time.second = ofDay % 60;
+  if (!WriteReceiverTime(time, hhmmss, ddmmyy)) return false;
+  hhmmss[6] = '.';
+  PutTwoDigits(hhmmss + 7, moment.nanoseconds / 10000000);
+  return true;
+}
+
 bool ReadIsoTime(std::string_view text, CivilTime& time) {
   text = TrimBlanks(text);
   // YYYY-MM-DDThh:mm:ss is 19 characters.

@@ -57,6 +57,14 @@ std::optional<KeptTime> ReceiverTime(std::string_view hhmmss, std::string_view d
 // 2079, which the two-digit year cannot tell apart.
 bool WriteReceiverTime(const CivilTime& time, char* hhmmss, char* ddmmyy);
 
+// The moment of a time rounded to hundredths of a second, as the receiver logs it: halves up,
+// carried into the seconds (and so the minutes, hours and date). A time without a fraction is
+// its whole second.
+UtcTime HundredthsOf(const CivilTime& time);
+// The receiver's two fields of a moment of whole hundredths: "hhmmss.ss" (nine characters) and
+// "ddmmyy". False, writing nothing, for a year outside 1980 to 2079.
+bool WriteReceiverHundredths(const UtcTime& moment, char* hhmmss, char* ddmmyy);
+
 // Reads an xsd:dateTime as GPX writes times: "YYYY-MM-DDThh:mm:ss", optionally "." and one or
 // more digits, then "Z", an offset "+hh:mm" or "-hh:mm" (the moment is taken back to UTC), or
 // nothing (taken as UTC, which GPX times are). Blanks around it are ignored. False for another

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 
 #include <sstream>
 #include <string>
@@ -211,6 +212,10 @@ TEST(Cli, UsageErrorsExitWithTwo) {
       {"convert", "upt2txt", "a.upt", "--letter", "k"},
       {"convert", "upt2txt", "a.upt", "--letter", "KK"},
       {"convert", "upt2txt", "a.upt", "--verbose"},
+      {"convert", "upt2txt", "a.upt", "--split"},
+      {"convert", "gpx2log", "a.upt", "--max-points", "60"},
+      {"convert", "gpx2rte", "a.upt", "--max-points", "1"},
+      {"convert", "gpx2rte", "a.upt", "--max-points", "4x"},
   };
   for (const auto& args : rows) {
     const auto result = RunCli(args, dir);
@@ -412,6 +417,96 @@ TEST(Cli, GpxToReceiverSaysWhatTheReceiverCannotHold) {
   const auto upt = ReadFile(dir / "big.UPT").value_or("");
   EXPECT_EQ(std::count(upt.begin(), upt.end(), '\n'), 502);  // and the terminator
   EXPECT_NE(upt.find(",M,Koln,,y*"), std::string::npos);
+}
+
+// A route longer than the receiver's route: one route that keeps its shape, said in whole
+// metres; --max-points sets the size (above 42 with a word on the receiver's limit); --split
+// writes every point in parts named after the route.
+TEST(Cli, LongRoutesSimplifiedOrSplit) {
+  TempDir dir;
+  WriteFile(dir / "hike.gpx", ReadFile(test::DataPath("route-hike-571.gpx")).value_or(""));
+  const std::string warning = "wayferry-cli: hike.gpx: warning: ";
+  const std::regex within(warning +
+                          "route \"Hike\": 571 points simplified to (\\d+), within (\\d+) m of "
+                          "the original\n");
+  // "number,name" of each route of hike.RTE.
+  const auto routesIn = [&dir]() {
+    std::vector<std::string> routes;
+    for (const std::string& line : test::SplitLines(ReadFile(dir / "hike.RTE").value_or(""))) {
+      std::vector<std::string> fields(1);
+      for (const char c : line) {
+        if (c == ',') {
+          fields.emplace_back();
+        } else {
+          fields.back() += c;
+        }
+      }
+      if (fields[0] == "$PMGNRTE" && fields.size() > 5 && fields[2] == "1") {
+        routes.push_back(fields[4] + "," + fields[5]);
+      }
+    }
+    return routes;
+  };
+
+  const auto simplified = RunCli({"convert", "gpx2rte", "hike.gpx"}, dir);
+  EXPECT_EQ(simplified.status, 0);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(simplified.err, match, within)) << simplified.err;
+  EXPECT_EQ(match[1], "42");
+  EXPECT_EQ(routesIn().size(), 1u);
+
+  const auto sixty = RunCli({"convert", "gpx2rte", "hike.gpx", "--replace", "--max-points=60"}, dir);
+  EXPECT_EQ(sixty.status, 0);
+  ASSERT_TRUE(std::regex_search(sixty.err, match, within)) << sixty.err;
+  EXPECT_EQ(match[1], "60");
+  EXPECT_NE(sixty.err.find(warning + "a route of 60 waypoints: the receiver's limit on a route's "
+                                     "waypoints is not documented"),
+            std::string::npos)
+      << sixty.err;
+
+  const auto split = RunCli({"convert", "gpx2rte", "hike.gpx", "--replace", "--split"}, dir);
+  EXPECT_EQ(split.status, 0);
+  EXPECT_FALSE(std::regex_search(split.err, match, within)) << split.err;
+  EXPECT_NE(split.err.find(warning + "1 route split: longer than 42 waypoints"), std::string::npos)
+      << split.err;
+  // 571 points in parts of 42 that share their ends: 14 routes.
+  const auto parts = routesIn();
+  ASSERT_EQ(parts.size(), 14u);
+  EXPECT_EQ(parts[0], "1,Hike");
+  EXPECT_EQ(parts[1], "2,Hike (2)");
+  EXPECT_EQ(parts[13], "14,Hike (14)");
+}
+
+// A GPX of several tracks: a track log each, beside the first ("day.2.LOG"), names that another
+// input of the batch ("day-2.gpx") does not take; into a folder with -o; -o FILE refused.
+TEST(Cli, EachTrackHasATrackLogOfItsOwn) {
+  TempDir dir;
+  const auto tracks = [](int count) {
+    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+    for (int t = 0; t < count; ++t) {
+      gpx += "<trk><trkseg><trkpt lat=\"3" + std::to_string(t) + "\" lon=\"35\"/></trkseg></trk>";
+    }
+    return gpx + "</gpx>";
+  };
+  WriteFile(dir / "day.gpx", tracks(2));
+  WriteFile(dir / "day-2.gpx", tracks(1));
+  const auto batch = RunCli({"convert", "gpx2log", "day.gpx", "day-2.gpx"}, dir);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out, "day.LOG\nday.2.LOG\nday-2.LOG\n");
+  EXPECT_NE(ReadFile(dir / "day.2.LOG").value_or("").find("$PMGNTRK,3100.000,N"), std::string::npos);
+
+  std::filesystem::create_directory(dir / "out");
+  const auto folder = RunCli({"convert", "gpx2log", "day.gpx", "-o", "out"}, dir);
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  EXPECT_EQ(folder.out, "out/day.LOG\nout/day.2.LOG\n");
+
+  for (const char* output : {"one.LOG", "-"}) {
+    const auto one = RunCli({"convert", "gpx2log", "day.gpx", "-o", output}, dir);
+    EXPECT_NE(one.status, 0) << output;
+    EXPECT_NE(one.err.find("day.gpx holds 2 tracks, and a track log holds one"), std::string::npos)
+        << one.err;
+    EXPECT_FALSE(test::Exists(dir / "one.LOG"));
+  }
 }
 
 }  // namespace

@@ -146,13 +146,15 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   TempDir dir;
   GpxToReceiverRun run(dir / "hike");
   const GpxToReceiverReport report = run.Run(DataPath("gpx-hike.gpx"), Wanting(true, true, true));
-  for (const auto* extension : {".UPT", ".RTE", ".LOG"}) {
+  // A track log for each track: Morning, and Evening beside it.
+  for (const auto* extension : {".UPT", ".RTE", ".LOG", ".2.LOG"}) {
     EXPECT_EQ(ReadFile(dir / (std::string("hike") + extension)),
               ReadFile(DataPath(std::string("gpx-hike.expected") + extension)))
         << extension;
   }
-  EXPECT_EQ(report.outputs,
-            (std::vector<std::string>{dir / "hike.UPT", dir / "hike.RTE", dir / "hike.LOG"}));
+  EXPECT_EQ(report.outputs, (std::vector<std::string>{dir / "hike.UPT", dir / "hike.RTE",
+                                                      dir / "hike.LOG", dir / "hike.2.LOG"}));
+  EXPECT_EQ(report.trackLogs, 2u);
   // Held: six readable <wpt>s (one beyond the pole is skipped), two routes with points (one
   // without), two tracks with points (one without).
   EXPECT_EQ(report.waypoints, 6u);
@@ -167,10 +169,16 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   EXPECT_EQ(report.duplicatesMerged, 1u);
   EXPECT_EQ(report.namesSuffixed, 1u);
   EXPECT_EQ(report.namesGenerated, 2u);  // one in each file
-  // 45 points: 42 in the first route, 4 in the second (which starts where the first ended).
-  EXPECT_EQ(report.routesSplit, 1u);
-  EXPECT_EQ(report.routesWritten, 3u);
-  EXPECT_EQ(report.routeWaypointSentences, 46u);
+  // 45 points on a straight line, simplified to 42 that lie on it too; only the waypoints of
+  // the routes written.
+  EXPECT_EQ(report.routesSplit, 0u);
+  EXPECT_EQ(report.routesWritten, 2u);
+  ASSERT_EQ(report.routesSimplified.size(), 1u);
+  EXPECT_EQ(report.routesSimplified[0].name, "Hike  day 1");
+  EXPECT_EQ(report.routesSimplified[0].points, 45u);
+  EXPECT_EQ(report.routesSimplified[0].written, 42u);
+  EXPECT_LT(report.routesSimplified[0].largestMetres, 0.5);
+  EXPECT_EQ(report.routeWaypointSentences, 43u);
   EXPECT_EQ(report.segmentsJoined, 1u);
   EXPECT_EQ(report.trackSentences, 7u);
   // 2085, which ddmmyy cannot tell, and "yesterday".
@@ -179,18 +187,20 @@ TEST(GpxToReceiver, GoldenFilesAndReport) {
   // "Café, terrace", "Coffee *and* cake $5" (three), the tab and line break, "Hike, day 1".
   EXPECT_EQ(report.texts.charactersBlanked, 7u);
   // Made receiver texts: "Café, terrace" and "Ein Gedi עין גדי" transliterated; the comments
-  // of Café and the second Santiago cut to their sentences' room; "Flag", the icon of 45 route
-  // points, no receiver icon ("Restaurant" is one).
+  // of Café and the second Santiago cut to their sentences' room; "Flag", the icon of the 42
+  // route points written, no receiver icon ("Restaurant" is one).
   EXPECT_EQ(report.texts.namesTransliterated, 2u);
   EXPECT_EQ(report.texts.namesCut, 0u);
   EXPECT_EQ(report.texts.commentsCut, 2u);
-  EXPECT_EQ(report.texts.iconsUnknown, 45u);
+  EXPECT_EQ(report.texts.iconsUnknown, 42u);
   EXPECT_EQ(report.waypointsNotWritten, 0u);
 }
 
+// With splitRoutes, a long route is written whole, in parts named after it.
 TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
   for (const int points : {1, 2, 41, 42, 43, 83, 84}) {
-    std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte>";
+    std::string gpx =
+        "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><rte><name>Hike</name>";
     for (int i = 0; i < points; ++i) {
       gpx += "<rtept lat=\"1." + std::to_string(i) + "\" lon=\"2\"><name>P" + std::to_string(i) +
              "</name></rtept>";
@@ -199,7 +209,10 @@ TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
     TempDir dir;
     WriteFile(dir / "r.gpx", gpx);
     GpxToReceiverRun run(dir / "r");
-    const auto report = run.Run(dir / "r.gpx", Wanting(false, true, false));
+    GpxToReceiverRequest request = Wanting(false, true, false);
+    request.splitRoutes = true;
+    const auto report = run.Run(dir / "r.gpx", request);
+    EXPECT_TRUE(report.routesSimplified.empty());
     const auto file = test::ReadReceiverFile(dir / "r.RTE");
     // Each route's stops, in the order of the file.
     std::vector<std::vector<std::string>> routes;
@@ -210,6 +223,9 @@ TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
       if (record.route.place == 1) {
         routes.emplace_back();
         place = 0;
+        EXPECT_EQ(record.route.name, routes.size() == 1
+                                         ? std::string("Hike")
+                                         : "Hike (" + std::to_string(routes.size()) + ")");
       }
       ASSERT_EQ(record.route.place, ++place);
       ASSERT_EQ(record.route.number, static_cast<std::int64_t>(routes.size()));
@@ -295,10 +311,12 @@ TEST(GpxToReceiver, RouteAndTrackNamesFitTheirSentences) {
   EXPECT_EQ(routeNames[1], "walk 2");
   EXPECT_EQ(stops, (std::vector<std::string>{"Trailhead parking no", "Trailhead parking-2", "C"}));
 
-  std::vector<std::string> trackNames;
-  for (const auto& record : test::ReadReceiverFile(dir / "walk.LOG").records) {
-    if (record.kind == ReceiverSentence::kTrackPoint) {
-      trackNames.emplace_back(record.trackPoint.trackName);
+  std::vector<std::string> trackNames;  // a track log each
+  for (const char* log : {"walk.LOG", "walk.2.LOG"}) {
+    for (const auto& record : test::ReadReceiverFile(dir / log).records) {
+      if (record.kind == ReceiverSentence::kTrackPoint) {
+        trackNames.emplace_back(record.trackPoint.trackName);
+      }
     }
   }
   EXPECT_EQ(trackNames, (std::vector<std::string>{"Moskovskij gosuda", "walk 2"}));
@@ -403,6 +421,120 @@ TEST(GpxToReceiver, AFileThatLacksAWantedKindSaysWhatItHolds) {
     }
     EXPECT_TRUE(run.asked.empty());
   }
+}
+
+// A file of tracks and no routes, asked for routes as gpx2rte asks: each track becomes a route,
+// its segments joined and simplified as a route is, named by the track's name or the file's.
+std::string TracksOnlyGpx() {
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                    "<wpt lat=\"31.5\" lon=\"35.5\"><name>Camp</name></wpt>"
+                    "<trk><name>Morning, ridge</name><trkseg>";
+  for (int i = 0; i < 150; ++i) {
+    if (i == 75) gpx += "</trkseg><trkseg>";
+    gpx += "<trkpt lat=\"31." + std::to_string(100 + i) + "\" lon=\"35." +
+           std::to_string(100 + (i * i) % 37) + "\"><time>2026-12-15T08:00:00Z</time></trkpt>";
+  }
+  gpx += "</trkseg></trk><trk><trkseg>";
+  for (int i = 0; i < 5; ++i) {
+    gpx += "<trkpt lat=\"32." + std::to_string(i) + "\" lon=\"35\"/>";
+  }
+  return gpx + "</trkseg></trk></gpx>";
+}
+
+TEST(GpxToReceiver, TracksBecomeRoutesWhereRoutesAreAsked) {
+  TempDir dir;
+  WriteFile(dir / "walk.gpx", TracksOnlyGpx());
+  GpxToReceiverRun run(dir / "walk");
+  GpxToReceiverRequest request = Wanting(false, true, false);
+  request.tracksAsRoutes = true;
+  const auto report = run.Run(dir / "walk.gpx", request);
+  EXPECT_EQ(run.asked, std::vector<FileFormat>{FileFormat::kRouteFile});
+  EXPECT_EQ(report.tracks, 2u);
+  EXPECT_EQ(report.tracksWrittenAsRoutes, 2u);
+  EXPECT_EQ(report.routesWritten, 2u);
+  EXPECT_EQ(report.segmentsJoined, 1u);
+  EXPECT_EQ(report.trackSentences, 0u);
+  ASSERT_EQ(report.routesSimplified.size(), 1u);
+  EXPECT_EQ(report.routesSimplified[0].name, "Morning  ridge");
+  EXPECT_EQ(report.routesSimplified[0].points, 150u);
+  EXPECT_EQ(report.routesSimplified[0].written, kMaxRouteWaypoints);
+  test::WriteGpx({{dir / "walk.RTE", FileFormat::kRouteFile}}, dir / "back.gpx");
+  const auto back = test::ReadGpxFile(dir / "back.gpx");
+  ASSERT_EQ(back.routes.size(), 2u);
+  EXPECT_EQ(back.routes[0].name, "Morning  ridge");
+  EXPECT_EQ(back.routes[0].points.size(), kMaxRouteWaypoints);
+  EXPECT_EQ(back.routes[1].name, "walk 2");
+  EXPECT_EQ(back.routes[1].points.size(), 5u);
+  EXPECT_TRUE(back.waypoints.empty());
+
+  // Without the request, the file holds no routes, as before.
+  GpxToReceiverRun plain(dir / "plain");
+  try {
+    plain.Run(dir / "walk.gpx", Wanting(false, true, false));
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), "walk.gpx holds no routes: 1 waypoint, 2 tracks");
+  }
+}
+
+// Ten unnamed tracks, as a fitness site exports a week: ten track logs, each holding its track
+// alone (its segments joined), which come back from the receiver's files as ten tracks.
+TEST(GpxToReceiver, EachTrackHasATrackLogOfItsOwn) {
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  for (int t = 0; t < 10; ++t) {
+    gpx += "<trk><trkseg>";
+    for (int i = 0; i < 3 + t; ++i) {
+      if (t == 4 && i == 2) gpx += "</trkseg><trkseg>";
+      gpx += "<trkpt lat=\"" + std::to_string(30 + t) + "." + std::to_string(i) +
+             "\" lon=\"35\"><time>2026-12-0" + std::to_string(1 + t % 9) + "T08:00:0" +
+             std::to_string(i % 10) + "Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk>";
+  }
+  gpx += "</gpx>";
+  TempDir dir;
+  WriteFile(dir / "week.gpx", gpx);
+  GpxToReceiverRun run(dir / "week");
+  const auto report = run.Run(dir / "week.gpx", Wanting(false, false, true));
+  EXPECT_EQ(report.tracks, 10u);
+  EXPECT_EQ(report.trackLogs, 10u);
+  EXPECT_EQ(report.segmentsJoined, 1u);
+  ASSERT_EQ(report.outputs.size(), 10u);
+  EXPECT_EQ(report.outputs[0], dir / "week.LOG");
+  EXPECT_EQ(report.outputs[9], dir / "week.10.LOG");
+  const auto original = test::ReadGpxFile(dir / "week.gpx").tracks;
+  for (std::size_t t = 0; t < 10; ++t) {
+    SCOPED_TRACE(report.outputs[t]);
+    test::WriteGpx({{report.outputs[t], FileFormat::kTrackFile}}, dir / "back.gpx");
+    const auto back = test::ReadGpxFile(dir / "back.gpx").tracks;
+    ASSERT_EQ(back.size(), 1u);
+    ASSERT_EQ(back[0].points.size(), test::AllPoints({original[t]}).size());
+    for (std::size_t i = 0; i < back[0].points.size(); ++i) {
+      EXPECT_EQ(back[0].points[i].latitude.nanodegrees,
+                test::AllPoints({original[t]})[i].latitude.nanodegrees);
+      EXPECT_EQ(back[0].points[i].time.seconds, test::AllPoints({original[t]})[i].time.seconds);
+    }
+  }
+
+  // With no output for a second track, the file fails, saying how many it holds, and leaves the
+  // folder as it was.
+  TempDir other;
+  WriteFile(other / "week.gpx", gpx);
+  const auto before = test::ListFolder(other.Path());
+  GpxToReceiverRequest request = Wanting(false, false, true);
+  OutTextFile log;
+  request.output = [&](FileFormat) -> OutTextFile& {
+    log.Assign(other / "week.LOG");
+    return log;
+  };
+  try {
+    ConvertGpxToReceiver(other / "week.gpx", request);
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(),
+              "week.gpx holds 10 tracks, and a track log holds one: each needs a file of its own");
+  }
+  EXPECT_EQ(test::ListFolder(other.Path()), before);
 }
 
 TEST(GpxToReceiver, OutputsAreAskedForOnlyWhenTheirContentComes) {

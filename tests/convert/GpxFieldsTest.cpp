@@ -410,6 +410,34 @@ TEST(TimeText, ReceiverFieldsOnlyForYearsTheyCanTell) {
   EXPECT_FALSE(WriteReceiverTime(time, hhmmss, ddmmyy));
 }
 
+TEST(TimeText, ReceiverTimesInHundredthsRoundedAndCarried) {
+  const struct {
+    const char* iso;
+    const char* written;  // hhmmss.ss ddmmyy, or empty when the year is not written
+  } rows[] = {
+      {"2026-12-15T10:15:20Z", "101520.00 151226"},
+      {"2026-12-15T10:15:20.5Z", "101520.50 151226"},
+      {"2026-12-15T10:15:20.000Z", "101520.00 151226"},
+      {"2026-12-15T10:15:20.123456Z", "101520.12 151226"},
+      {"2026-12-15T10:15:20.125Z", "101520.13 151226"},
+      {"2026-12-15T10:15:20.994Z", "101520.99 151226"},
+      {"2026-12-15T10:15:20.995Z", "101521.00 151226"},
+      {"2026-12-15T10:59:59.996Z", "110000.00 151226"},
+      {"2026-12-31T23:59:59.996Z", "000000.00 010127"},
+      {"2028-02-28T23:59:59.9999999Z", "000000.00 290228"},
+      {"1979-12-31T23:59:59.995Z", "000000.00 010180"},
+      {"2079-12-31T23:59:59.995Z", ""},
+  };
+  for (const auto& row : rows) {
+    CivilTime time;
+    ASSERT_TRUE(ReadIsoTime(row.iso, time)) << row.iso;
+    char hhmmss[9], ddmmyy[6];
+    const bool written = WriteReceiverHundredths(HundredthsOf(time), hhmmss, ddmmyy);
+    EXPECT_EQ(written ? std::string(hhmmss, 9) + " " + std::string(ddmmyy, 6) : "", row.written)
+        << row.iso;
+  }
+}
+
 TEST(TimeText, UtcTimeOfKeepsTheFractionToNanoseconds) {
   CivilTime time;
   ASSERT_TRUE(ReadIsoTime("1970-01-02T00:00:01.1234567891Z", time));

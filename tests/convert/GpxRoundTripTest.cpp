@@ -141,8 +141,12 @@ TEST(GpxRoundTrip, TrackLogThroughGpx) {
   run.Run(dir / "t.gpx", Wanting(false, false, true));
   const auto originalFile = ReadReceiverFile(DataPath("gpx-trip.log"));
   const auto original = Sentences(originalFile, ReceiverSentence::kTrackPoint);
+  // A track log for each of its tracks.
   const auto backFile = ReadReceiverFile(dir / "back.LOG");
-  const auto back = Sentences(backFile, ReceiverSentence::kTrackPoint);
+  auto back = Sentences(backFile, ReceiverSentence::kTrackPoint);
+  const auto secondFile = ReadReceiverFile(dir / "back.2.LOG");
+  const auto second = Sentences(secondFile, ReceiverSentence::kTrackPoint);
+  back.insert(back.end(), second.begin(), second.end());
   ASSERT_EQ(back.size(), original.size());
   for (std::size_t i = 0; i < back.size(); ++i) {
     const TrackPointRecord& a = back[i]->trackPoint;
@@ -152,17 +156,18 @@ TEST(GpxRoundTrip, TrackLogThroughGpx) {
     EXPECT_EQ(a.longitude.nanodegrees, b.longitude.nanodegrees) << where;
     ASSERT_EQ(a.hasTime, b.hasTime) << where;
     if (a.hasTime) {
-      EXPECT_EQ(UtcTimeOf(a.time).seconds, UtcTimeOf(b.time).seconds) << where;
-      EXPECT_EQ(UtcTimeOf(a.time).nanoseconds, UtcTimeOf(b.time).nanoseconds) << where;
+      // To the hundredth, as the receiver logs.
+      EXPECT_EQ(UtcTimeOf(a.time).seconds, HundredthsOf(b.time).seconds) << where;
+      EXPECT_EQ(UtcTimeOf(a.time).nanoseconds, HundredthsOf(b.time).nanoseconds) << where;
     }
     EXPECT_EQ(a.noFix, b.noFix) << where;
     EXPECT_EQ(a.altitude.metres, BackInMetres(b.altitude)) << where;
     // A point without a track name was named after its file.
     EXPECT_EQ(a.trackName, b.trackName.empty() ? "gpx-trip" : b.trackName) << where;
   }
-  // The receiver's own shape: a fraction of at least two digits, as it logs them.
+  // The receiver's own shape: hundredths of a second, as it logs them.
   EXPECT_EQ(back[1]->trackPoint.timeField, "071549.50");
-  EXPECT_EQ(back[2]->trackPoint.timeField, "071550.123");
+  EXPECT_EQ(back[2]->trackPoint.timeField, "071550.12");
   EXPECT_EQ(back[3]->trackPoint.timeField, "235959.00");
 }
 
@@ -197,27 +202,32 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
   // "Coffee *and* cake $5", cut to the room its sentence leaves it.
   EXPECT_EQ(back.waypoints[0].comment, "Coffee  and  cake");
 
-  // Routes: the long route comes back in two parts that share the waypoint where they meet.
+  // Routes: the long route comes back as one route of 42 of its points, in their order, its
+  // first and last among them; the unnamed one named after the file and its place.
   ASSERT_EQ(original.routes.size(), 3u);
-  ASSERT_EQ(back.routes.size(), 3u);
+  ASSERT_EQ(back.routes.size(), 2u);
   EXPECT_EQ(back.routes[0].name, "Hike  day 1");
-  EXPECT_EQ(back.routes[1].name, "Hike  day 1 (2)");
-  EXPECT_EQ(back.routes[2].name, "Route 3");
-  std::vector<test::ReadPoint> joined = back.routes[0].points;
-  joined.insert(joined.end(), back.routes[1].points.begin() + 1, back.routes[1].points.end());
-  ASSERT_EQ(joined.size(), original.routes[0].points.size());
-  for (std::size_t i = 0; i < joined.size(); ++i) {
+  EXPECT_EQ(back.routes[1].name, "gpx-hike 2");
+  const auto& written = back.routes[0].points;
+  const auto& all = original.routes[0].points;
+  ASSERT_EQ(written.size(), kMaxRouteWaypoints);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < written.size(); ++i, ++from) {
     const std::string where = "route point " + std::to_string(i + 1);
-    const std::string name = original.routes[0].points[i].name;
-    EXPECT_EQ(joined[i].name, name.empty() ? "WPT001" : name) << where;
-    ExpectNear(joined[i].latitude, original.routes[0].points[i].latitude, 5, where);
-    ExpectNear(joined[i].longitude, original.routes[0].points[i].longitude, 5, where);
+    while (from < all.size() && (all[from].name.empty() ? "WPT001" : all[from].name) != written[i].name)
+      ++from;
+    ASSERT_LT(from, all.size()) << where;
+    ExpectNear(written[i].latitude, all[from].latitude, 5, where);
+    ExpectNear(written[i].longitude, all[from].longitude, 5, where);
   }
+  EXPECT_EQ(written.front().name, all.front().name);
+  EXPECT_EQ(written.back().name, all.back().name);
   EXPECT_EQ(original.routes[1].points.at(0).name,
             "Ein Gedi \xD7\xA2\xD7\x99\xD7\x9F \xD7\x92\xD7\x93\xD7\x99");
-  EXPECT_EQ(back.routes[2].points.at(0).name, "Ein Gedi 'yn gdy");
+  EXPECT_EQ(back.routes[1].points.at(0).name, "Ein Gedi 'yn gdy");
 
-  // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept.
+  // Tracks: the segments of Morning come back as one; every time the receiver can hold is kept,
+  // to the hundredth.
   ASSERT_EQ(back.tracks.size(), 2u);
   for (std::size_t t = 0; t < back.tracks.size(); ++t) {
     EXPECT_EQ(back.tracks[t].name, original.tracks[t].name);
@@ -234,8 +244,10 @@ TEST(GpxRoundTrip, GpxThroughReceiverFiles) {
       const bool holdable = b.hasTime && b.time.seconds < 3471292800;  // 2080-01-01
       ASSERT_EQ(a.hasTime, holdable) << where;
       if (holdable) {
+        // To the hundredth (none of these carries into the next second).
         EXPECT_EQ(a.time.seconds, b.time.seconds) << where;
-        EXPECT_EQ(a.time.nanoseconds, b.time.nanoseconds) << where;
+        EXPECT_EQ(a.time.nanoseconds, (b.time.nanoseconds + 5000000) / 10000000 * 10000000)
+            << where;
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,7 @@ inline constexpr std::array<std::string_view, 3> kReceiverExtensions = {".UPT", 
 struct GpxToReceiverRun {
   std::string base;
   std::array<OutTextFile, 3> files;
+  std::deque<OutTextFile> moreTrackLogs;  // "BASE.2.LOG", "BASE.3.LOG", ...
   std::vector<FileFormat> asked;
 
   explicit GpxToReceiverRun(std::string outputBase) : base(std::move(outputBase)) {}
@@ -70,6 +72,11 @@ struct GpxToReceiverRun {
       asked.push_back(kind);
       OutTextFile& file = files[ReceiverFileIndex(kind)];
       file.Assign(Path(kind));
+      return file;
+    };
+    request.trackOutput = [this](std::uint64_t track) -> OutTextFile& {
+      OutTextFile& file = moreTrackLogs.emplace_back();
+      file.Assign(base + "." + std::to_string(track) + ".LOG");
       return file;
     };
     GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
@@ -95,11 +102,14 @@ inline GpxToReceiverRequest Wanting(bool waypoints, bool routes, bool tracks,
 // into "BASE.gpx", whose path it returns.
 inline std::string ThroughReceiverFiles(const std::string& gpx, const std::string& base) {
   GpxToReceiverRun run(base);
-  run.Run(gpx, Wanting(true, true, true));
-  WriteGpx({{base + ".UPT", FileFormat::kWaypointFile},
-            {base + ".RTE", FileFormat::kRouteFile},
-            {base + ".LOG", FileFormat::kTrackFile}},
-           base + ".gpx");
+  const GpxToReceiverReport report = run.Run(gpx, Wanting(true, true, true));
+  std::vector<ReceiverInput> inputs = {{base + ".UPT", FileFormat::kWaypointFile},
+                                       {base + ".RTE", FileFormat::kRouteFile},
+                                       {base + ".LOG", FileFormat::kTrackFile}};
+  for (std::uint64_t track = 2; track <= report.trackLogs; ++track) {
+    inputs.push_back({base + "." + std::to_string(track) + ".LOG", FileFormat::kTrackFile});
+  }
+  WriteGpx(inputs, base + ".gpx");
   return base + ".gpx";
 }
 

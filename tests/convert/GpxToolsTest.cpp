@@ -240,7 +240,7 @@ TEST(GpxTools, OgrinfoReadsOurPositionsNamesAndTimes) {
 }
 
 // GPSBabel's "magellanx" (the eXplorist's SD files) reads what we write from GPX: every waypoint,
-// every route with every point (the long route's parts included), every track point, at the
+// every route with every point (the long route simplified to 42), every track point, at the
 // positions, names and route names our own reading finds.
 TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
@@ -248,10 +248,15 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   const auto ours =
       test::ReadGpxFile(test::ThroughReceiverFiles(DataPath("gpx-hike.gpx"), dir / "hike"));
 
-  const auto babel = [&](const char* mode, const char* file) {
-    const ToolRun read = RunTool(std::string("gpsbabel ") + mode + " -i magellanx -f " +
-                                 Quoted(dir / file) + " -o gpx -F -");
-    EXPECT_EQ(read.status, 0) << file;
+  const auto babel = [&](const char* mode, const std::string& files) {
+    std::string inputs;
+    for (std::size_t at = 0, end; at < files.size(); at = end + 1) {
+      end = std::min(files.find(' ', at), files.size());
+      inputs += " -f " + Quoted(dir / files.substr(at, end - at));
+    }
+    const ToolRun read = RunTool(std::string("gpsbabel ") + mode + " -i magellanx" + inputs +
+                                 " -o gpx -F -");
+    EXPECT_EQ(read.status, 0) << files;
     return test::ReadGpxBytes(read.out);
   };
   const auto expectPoints = [](const std::vector<test::ReadPoint>& theirs,
@@ -272,17 +277,144 @@ TEST(GpxTools, GpsBabelReadsOurReceiverFiles) {
   expectPoints(babel("-w", "hike.UPT").waypoints, ours.waypoints, true, "waypoint");
   const auto routes = babel("-r", "hike.RTE").routes;
   ASSERT_EQ(routes.size(), ours.routes.size());
-  ASSERT_EQ(routes.size(), 3u);
+  ASSERT_EQ(routes.size(), 2u);
+  EXPECT_EQ(routes[0].points.size(), kMaxRouteWaypoints);
   for (std::size_t r = 0; r < routes.size(); ++r) {
     EXPECT_EQ(routes[r].name, ours.routes[r].name);
     expectPoints(routes[r].points, ours.routes[r].points, true, "route " + std::to_string(r + 1));
   }
   // GPSBabel 1.8 takes a 1998 date for 2098 and a fraction ".123" for no time: positions only.
-  expectPoints(test::AllPoints(babel("-t", "hike.LOG").tracks), test::AllPoints(ours.tracks), false,
-               "track point");
+  // A track log each: GPSBabel reads the two as two tracks.
+  const auto tracks = babel("-t", "hike.LOG hike.2.LOG").tracks;
+  EXPECT_EQ(tracks.size(), 2u);
+  expectPoints(test::AllPoints(tracks), test::AllPoints(ours.tracks), false, "track point");
 }
 
-// Names the receiver cannot hold as they are, in a route long enough to be split: GPSBabel reads
+// A route file of the older receivers' shape (route sentences without a route name): we read
+// every route point that GPSBabel's "magellan" reads, under the same names, in the same order.
+TEST(GpxTools, WeReadTheOlderRouteShapeAsGpsBabelDoes) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  TempDir dir;
+  const auto report =
+      test::WriteGpx({{DataPath("older-shape.rte"), FileFormat::kRouteFile}}, dir / "ours.gpx");
+  EXPECT_EQ(report.unresolvedNames, 0u);
+  const auto ours = test::ReadGpxFile(dir / "ours.gpx").routes;
+  const ToolRun read =
+      RunTool("gpsbabel -r -i magellan -f " + Quoted(DataPath("older-shape.rte")) + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::ReadGpxBytes(read.out).routes;
+  ASSERT_EQ(ours.size(), 3u);
+  ASSERT_EQ(theirs.size(), ours.size());
+  const std::size_t counts[] = {3, 5, 2};
+  for (std::size_t r = 0; r < ours.size(); ++r) {
+    ASSERT_EQ(ours[r].points.size(), counts[r]) << "route " << r + 1;
+    ASSERT_EQ(theirs[r].points.size(), counts[r]) << "route " << r + 1;
+    for (std::size_t i = 0; i < counts[r]; ++i) {
+      EXPECT_EQ(ours[r].points[i].name, theirs[r].points[i].name) << r + 1 << "." << i + 1;
+      EXPECT_NEAR(ours[r].points[i].latitude.degrees, theirs[r].points[i].latitude.degrees, 1e-6);
+    }
+  }
+}
+
+// A planner's way to follow given as a track: gpx2rte writes it as one route of 42 that GPSBabel
+// reads, with the counts the warnings name.
+TEST(GpxTools, GpsBabelReadsATrackWrittenAsARoute) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  std::string gpx = test::ReadFile(DataPath("route-hike-571.gpx")).value_or("");
+  const auto replace = [&gpx](const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = gpx.find(from, at)) != std::string::npos; at += to.size()) {
+      gpx.replace(at, from.size(), to);
+    }
+  };
+  replace("<rte><name>Hike</name>", "<trk><name>Hike</name><trkseg>");
+  replace("</rte>", "</trkseg></trk>");
+  replace("rtept", "trkpt");
+  TempDir dir;
+  test::WriteFile(dir / "hike.gpx", gpx);
+  const ToolRun run = RunTool(std::string(WAYFERRY_CLI) + " convert gpx2rte " +
+                              Quoted(dir / "hike.gpx") + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("warning: route \"Hike\": 571 points simplified to 42, within "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("warning: 1 track written as a route"), std::string::npos) << run.out;
+  const ToolRun read =
+      RunTool("gpsbabel -r -i magellanx -f " + Quoted(dir / "hike.RTE") + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::ReadGpxBytes(read.out).routes;
+  ASSERT_EQ(theirs.size(), 1u);
+  EXPECT_EQ(theirs[0].name, "Hike");
+  EXPECT_EQ(theirs[0].points.size(), 42u);
+}
+
+// Ten unnamed tracks become ten track logs, which GPSBabel reads as ten tracks.
+TEST(GpxTools, GpsBabelReadsATrackLogPerTrack) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  for (int t = 0; t < 10; ++t) {
+    gpx += "<trk><trkseg>";
+    for (int i = 0; i < 4; ++i) {
+      gpx += "<trkpt lat=\"3" + std::to_string(t) + ".00" + std::to_string(i) +
+             "\" lon=\"35\"><time>2026-12-15T08:00:0" + std::to_string(i) + "Z</time></trkpt>";
+    }
+    gpx += "</trkseg></trk>";
+  }
+  TempDir dir;
+  test::WriteFile(dir / "week.gpx", gpx + "</gpx>");
+  GpxToReceiverRun run(dir / "week");
+  const auto report = run.Run(dir / "week.gpx", Wanting(false, false, true));
+  ASSERT_EQ(report.outputs.size(), 10u);
+  std::string inputs;
+  for (const std::string& log : report.outputs) inputs += " -f " + Quoted(log);
+  const ToolRun read = RunTool("gpsbabel -t -i magellanx" + inputs + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto tracks = test::ReadGpxBytes(read.out).tracks;
+  ASSERT_EQ(tracks.size(), 10u);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    ASSERT_EQ(tracks[t].points.size(), 4u);
+    EXPECT_NEAR(tracks[t].points[0].latitude.degrees, 30.0 + static_cast<double>(t), 1e-9);
+  }
+}
+
+// Track times in the receiver's hhmmss.ss, whatever digits the GPX gives them: GPSBabel reads
+// every one to the hundredth, the carry of 23:59:59.996 into the next day included.
+TEST(GpxTools, GpsBabelReadsOurTrackTimesToTheHundredth) {
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  const struct {
+    const char* time;
+    double expected;  // seconds since 1970
+  } rows[] = {
+      {"2026-12-15T10:15:20.5Z", 1797329720.5},     {"2026-12-15T10:15:21.123456Z", 1797329721.12},
+      {"2026-12-15T10:15:22.994Z", 1797329722.99},  {"2026-12-15T10:15:23.000Z", 1797329723.0},
+      {"2026-12-15T10:15:24Z", 1797329724.0},       {"2026-12-15T23:59:59.996Z", 1797379200.0},
+      {"2026-12-16T00:00:01.005Z", 1797379201.01},
+  };
+  std::string gpx =
+      "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Run</name>"
+      "<trkseg>";
+  for (const auto& row : rows) {
+    gpx += "<trkpt lat=\"32.1\" lon=\"35.2\"><time>" + std::string(row.time) + "</time></trkpt>";
+  }
+  gpx += "</trkseg></trk></gpx>";
+  TempDir dir;
+  test::WriteFile(dir / "run.gpx", gpx);
+  GpxToReceiverRun(dir / "run").Run(dir / "run.gpx", Wanting(false, false, true));
+  const std::string log = test::ReadFile(dir / "run.LOG").value_or("");
+  EXPECT_NE(log.find(",M,101520.50,A,Run,151226*"), std::string::npos) << log;
+  EXPECT_NE(log.find(",M,000000.00,A,Run,161226*"), std::string::npos) << log;
+
+  const ToolRun read =
+      RunTool("gpsbabel -t -i magellanx -f " + Quoted(dir / "run.LOG") + " -o gpx -F -");
+  ASSERT_EQ(read.status, 0);
+  const auto theirs = test::AllPoints(test::ReadGpxBytes(read.out).tracks);
+  ASSERT_EQ(theirs.size(), std::size(rows));
+  for (std::size_t i = 0; i < theirs.size(); ++i) {
+    ASSERT_TRUE(theirs[i].hasTime) << rows[i].time;
+    EXPECT_NEAR(MomentOf(theirs[i].time), rows[i].expected, 1e-3) << rows[i].time;
+  }
+}
+
+// Names the receiver cannot hold as they are, in a route split into parts: GPSBabel reads
 // every route with every point under the names we wrote, each at most 20 characters of ASCII and
 // unique, long names that a cut makes equal included.
 TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
@@ -312,7 +444,9 @@ TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
   TempDir dir;
   test::WriteFile(dir / "wadi.gpx", gpx);
   GpxToReceiverRun run(dir / "wadi");
-  const auto report = run.Run(dir / "wadi.gpx", Wanting(false, true, false));
+  GpxToReceiverRequest request = Wanting(false, true, false);
+  request.splitRoutes = true;
+  const auto report = run.Run(dir / "wadi.gpx", request);
   EXPECT_EQ(report.routesWritten, 2u);
   EXPECT_EQ(report.texts.namesTransliterated, 6u);  // the route's is ASCII
   // Our own reading of the route file, through GPX.

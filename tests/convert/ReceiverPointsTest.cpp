@@ -119,6 +119,49 @@ TEST(ReceiverPoints, FixedPlacesGiveWhatFieldsGive) {
   }
 }
 
+// A route file tells its shape of route sentence by all of them: the older receivers' (no route
+// name, a lone pair and an empty field closing a route of an odd count) and the eXplorist's give
+// every waypoint of every route, in order.
+TEST(ReceiverPoints, RouteFilesOfBothShapesGiveEveryStop) {
+  const std::string waypoints =
+      Sentence("$PMGNWPL,3203.000,N,03512.000,E,0000,M,49A,,a") + "\n" +
+      Sentence("$PMGNWPL,3204.000,N,03512.000,E,0000,M,49B,,a") + "\n" +
+      Sentence("$PMGNWPL,3205.000,N,03512.000,E,0000,M,40A,,a") + "\n";
+  const struct {
+    const char* routes;
+    std::vector<std::string> names;
+    std::vector<std::size_t> counts;
+  } rows[] = {
+      {"$PMGNRTE,2,1,c,1,49B,a,49A,a\n$PMGNRTE,2,2,c,1,40A,a,\n$PMGNRTE,1,1,c,2,40A,a,\n",
+       {"Route 1", "Route 2"},
+       {3, 1}},
+      {"$PMGNRTE,1,1,c,1,40A,a,\n", {"Route 1"}, {1}},
+      {"$PMGNRTE,2,1,c,1,Hike,49B,a,49A,a\n$PMGNRTE,2,2,c,1,Hike,40A,a,,a\n"
+       "$PMGNRTE,1,1,c,2,40A,49A,a\n",
+       {"Hike", "40A"},
+       {3, 1}},
+  };
+  for (const auto& row : rows) {
+    PathRecorder recorder;
+    ReceiverPointReader reader(recorder, true);
+    std::string text = waypoints + row.routes;
+    for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+      const std::string line = text.substr(0, end);
+      reader.Read(line.starts_with("$PMGNRTE") ? Sentence(line) : line, nullptr);
+    }
+    reader.Finish();
+    std::vector<std::string> names;
+    std::vector<std::size_t> counts;
+    for (const auto& path : recorder.paths) {
+      EXPECT_EQ(path.kind, PathKind::kRoute) << row.routes;
+      names.push_back(path.name);
+      counts.push_back(path.points.size());
+    }
+    EXPECT_EQ(names, row.names) << row.routes;
+    EXPECT_EQ(counts, row.counts) << row.routes;
+  }
+}
+
 // The fast shape takes any digit at each place, so the fixed places are read exactly for all of
 // them: up to 99 degrees of latitude and 999 of longitude, 99 minutes, every hemisphere, and the
 // same doubles as thousandths of a minute over 60000 give (which the text conversion's figures

@@ -67,7 +67,9 @@ convert txt2rte '' -> I.TXT|gps|h.txt|upt.TXT
 convert upt2txt a.upt '' -> B.UPT|a.upt|c.Upt|gps|j k.upt
 convert upt2txt gps/ -> gps/more|gps/x.upt
 convert rte2txt gps/ -> gps/more|gps/y.rte
-convert upt2txt - -> --|--date|--help|--letter|--output|--replace|-h|-o
+convert upt2txt - -> --|--date|--help|--letter|--max-points|--output|--replace|--split|-h|-o
+convert --max-points 60 gpx2rte '' -> T.GPX|gps|trip.gpx
+convert gpx2rte --max-points '' ->
 convert -o out.txt --letter K rte2txt '' -> E.RTE|d.rte|gps
 convert --date = 12/15/26 log2txt '' -> G.LOG|f.log|gps
 convert txt2rte -- '' -> I.TXT|gps|h.txt|upt.TXT
