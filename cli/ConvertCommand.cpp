@@ -41,7 +41,10 @@ constexpr std::string_view kHelpAfterKinds = R"(
   digits of a longitude's degrees, and no names, altitudes or times, so points south or west, or
   at 100 degrees of longitude and beyond, are counted in a warning. A file of the wrong kind (a
   receiver file given to txt2upt, coordinate text given to upt2txt) is refused before anything is
-  written.
+  written. Coordinate text is read whole first: every line must be a position such as
+  320327.360000 351220.700000 (four digits DDMM, the seconds as digits with at most one point, one
+  blank, the same for the longitude, then only blanks or control characters) or blank; blank
+  lines are left out, and the first other line refuses the file, naming it.
 
   GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
   metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
@@ -73,7 +76,7 @@ constexpr std::string_view kHelpAfterKinds = R"(
   standard output. A failed conversion is reported as "wayferry-cli: FILE: MESSAGE" on standard
   error, FILE being the file it concerns (the input, or the output when writing failed), with the
   message the window's error box shows, the input line when a line could not be converted
-  ("line 7: '3x' is not a valid integer value."), and plain words for a bare error number; the
+  ("line 7: '3x' is not coordinate text: ..."), and plain words for a bare error number; the
   next INPUT follows. Control characters in FILE and MESSAGE are written as \xHH.
 
   Exit status: 0 all converted, 1 some conversion failed, 2 usage error.

@@ -101,7 +101,9 @@ TEST(Cli, FailuresCarryTheErrorBoxMessage) {
       {{"convert", "log2txt", "self.TXT", "-o", "/nonexistent/x.TXT"},
        "wayferry-cli: /nonexistent/x.TXT: Invalid filename.\n"},
       {{"convert", "txt2rte", "trip.TXT"},
-       "wayferry-cli: trip.TXT: line 2: '32x3' is not a valid integer value.\n"},
+       "wayferry-cli: trip.TXT: line 2: '32x327.360000 351220.700000' is not coordinate text: a "
+       "line must look like 320327.360000 351220.700000 (the latitude's DDMM and seconds, one "
+       "blank, the longitude's), or be blank.\n"},
   };
   for (const auto& row : rows) {
     const auto result = RunCli(row.args, dir, {.standardInput = "320327.360000 351220.700000"});
