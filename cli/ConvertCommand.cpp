@@ -46,9 +46,11 @@ constexpr std::string_view kHelpAfterKinds = R"(
   blank, the same for the longitude, then only blanks or control characters) or blank; blank
   lines are left out, and the first other line refuses the file, naming it.
 
-  GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
-  metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
-  for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
+  GPX keeps every sentence of a receiver file, whichever of upt2gpx, rte2gpx and log2gpx reads it
+  (they differ only in the extension and key that pick them), and every field but these: an
+  altitude in feet becomes metres, its width and the checksums are not kept, a track point's
+  status only as <fix>none</fix> for V. Receiver files without a point give no GPX: the
+  conversion fails, saying what they hold. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
   segments (joined into one track) and any other element; it writes minutes with five decimals
   (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew
   and split at 42 waypoints. Its texts are what the receiver's maker says its files hold: names
@@ -287,7 +289,12 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
                               "the coordinate text holds as north and east below 100 degrees");
       }
       for (const RunResult::Note& note : result.notes) {
-        PrintMessage(err, input + ": warning: " + note.text);
+        // A note about one file of several names it, as the user named it.
+        const auto about = words.find(note.file);
+        const std::string& file = about != words.end() ? about->second
+                                  : note.file.empty()  ? input
+                                                       : note.file;
+        PrintMessage(err, file + ": warning: " + note.text);
       }
     } catch (...) {
       FailureReport report = ReportOf(std::current_exception());

@@ -150,8 +150,8 @@ void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes
   }
 }
 
-// What a run of receiver files to GPX wrote and noted; `severalInputs` names the file of each
-// skipped line.
+// What a run of receiver files to GPX wrote and noted; with `severalInputs`, each note that is
+// about one of them names it.
 RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   RunResult result{};
   result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
@@ -160,28 +160,41 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   CountIfAny(result.counts, report.tracks, "track", "tracks");
   CountIfAny(result.counts, report.trackPoints, "track point", "track points");
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
-  for (const FileLineTally& skipped : report.skippedLines) {
-    result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
-                            Counted(skipped.lines.count, "line skipped", "lines skipped") +
-                                (severalInputs ? " in " + skipped.file : std::string()) + " (" +
-                                LineNumbers(skipped.lines) +
-                                "): not a well-formed sentence of this kind of file"});
-  }
-  if (report.badChecksums > 0) {
-    result.notes.push_back({Counted(report.badChecksums, "bad checksum", "bad checksums"),
-                            Counted(report.badChecksums, "sentence", "sentences") +
-                                " with a wrong or missing checksum, kept"});
-  }
+  const auto fileOf = [severalInputs](const std::string& file) {
+    return severalInputs ? file : std::string();
+  };
+  // A note for each file of a tally: "1 bad checksum", "2 sentences (lines 4, 9) WHY".
+  const auto tallyNotes = [&](const std::vector<FileLineTally>& tallies, CountWords shortWords,
+                              CountWords words, std::string_view why) {
+    for (const FileLineTally& tally : tallies) {
+      const std::uint64_t count = tally.lines.count;
+      result.notes.push_back({Counted(count, shortWords.one, shortWords.many),
+                              Counted(count, words.one, words.many) + " (" +
+                                  LineNumbers(tally.lines) + ")" + std::string(why),
+                              fileOf(tally.file)});
+    }
+  };
+  tallyNotes(report.skippedLines, {"line skipped", "lines skipped"},
+             {"line skipped", "lines skipped"}, ": not a well-formed sentence of a receiver's files");
+  tallyNotes(report.checksumLines, {"bad checksum", "bad checksums"}, {"sentence", "sentences"},
+             " with a wrong or missing checksum, kept");
   if (report.unresolvedNames > 0) {
+    bool oneFile = true;
+    for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
+      oneFile = oneFile && unresolved.file == report.firstUnresolved.front().file;
+    }
     std::string names;
     for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
-      names += (names.empty() ? "" : ", ") + unresolved.name + " (line " +
+      names += (names.empty() ? "" : ", ") + unresolved.name + " (" +
+               (oneFile ? "" : unresolved.file + ", ") + "line " +
                std::to_string(unresolved.line) + ")";
     }
     result.notes.push_back(
         {Counted(report.unresolvedNames, "route point lost", "route points lost"),
          Counted(report.unresolvedNames, "route point names", "route points name") +
-             " no waypoint of the file, left out: " + names});
+             " no waypoint of the file, left out: " + names,
+         oneFile && !report.firstUnresolved.empty() ? fileOf(report.firstUnresolved.front().file)
+                                                    : std::string()});
   }
   AddTextNotes(report.text, result.notes);
   return result;

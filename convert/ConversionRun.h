@@ -88,6 +88,9 @@ struct RunResult {
   // 30 (not receiver sentences)").
   struct Note {
     std::string shortText, text;
+    // The input it is about when the run read several (a batch of receiver files into one GPX);
+    // empty when it is about the run's input, or all of them.
+    std::string file = {};
   };
   std::vector<Note> notes;
 };
