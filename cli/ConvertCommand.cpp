@@ -31,8 +31,8 @@ constexpr std::string_view kHelpAfterKinds = R"(
   The output goes beside the input: when the file name's first dot starts a three-letter
   extension, that extension is replaced (trip.upt -> trip.TXT); otherwise the new extension is
   appended (trip.2005.upt -> trip.2005.upt.TXT, trip -> trip.TXT). An existing output file is
-  replaced, in one step once the new one is whole: a failed conversion leaves the folder as it
-  was. An output that is the input itself is refused. Within one command no output is written
+  replaced (by a GPX kind only with --replace), in one step once the new one is whole: a failed
+  conversion leaves the folder as it was. An output that is the input itself is refused. Within one command no output is written
   twice: an INPUT whose output another INPUT of the same command has written fails (give it its
   own with -o), and the others go on.
 
@@ -64,6 +64,10 @@ constexpr std::string_view kHelpAfterKinds = R"(
   -o, --output OUTPUT  write to OUTPUT instead; "-" is standard output. With an existing
                        folder as OUTPUT, each INPUT's output goes into it, under its own name
                        (any number of INPUTs); otherwise only with a single INPUT
+  --replace            replace an existing output of a GPX kind: the GPX kinds (upt2gpx,
+                       rte2gpx, log2gpx, gpx2upt, gpx2rte, gpx2log, gpx2all) keep an existing
+                       file and fail without it; the kinds to and from coordinate text replace
+                       it always
   --letter L           name letter of the generated waypoint names (one of A-Z);
                        drawn from the clock when not given
   --date TEXT          date text of the route names; the current date in the

@@ -137,6 +137,9 @@ TEST(Cli, EveryCommandHasItsHelp) {
     const std::string row = std::string(kind.Word()) + "   " + std::string(kind.Row().from);
     EXPECT_NE(convert.out.find(row), std::string::npos) << kind.Word();
   }
+  // Every option of its synopsis, --replace with the kinds that keep an existing file.
+  EXPECT_NE(convert.out.find("\n  --replace            replace an existing output of a GPX kind"),
+            std::string::npos);
 }
 
 // The command line as a Unix tool: "-" reads standard input and writes standard output, and
