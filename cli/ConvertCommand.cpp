@@ -33,8 +33,8 @@ constexpr std::string_view kHelpAfterKinds = R"(
   The output goes beside the input: when the file name's first dot starts a three-letter
   extension, that extension is replaced (trip.upt -> trip.TXT); otherwise the new extension is
   appended (trip.2005.upt -> trip.2005.upt.TXT, trip -> trip.TXT). An existing output file is
-  replaced, in one step once the new one is whole: a failed conversion leaves the folder as it
-  was. An output that is the input itself is refused. Within one command no output is written
+  replaced (by a GPX kind only with --replace), in one step once the new one is whole: a failed
+  conversion leaves the folder as it was. An output that is the input itself is refused. Within one command no output is written
   twice: an INPUT whose output another INPUT of the same command has written fails (give it its
   own with -o), and the others go on.
 
@@ -43,22 +43,29 @@ constexpr std::string_view kHelpAfterKinds = R"(
   digits of a longitude's degrees, and no names, altitudes or times, so points south or west, or
   at 100 degrees of longitude and beyond, are counted in a warning. A file of the wrong kind (a
   receiver file given to txt2upt, coordinate text given to upt2txt) is refused before anything is
-  written.
+  written. Coordinate text is read whole first: every line must be a position such as
+  320327.360000 351220.700000 (four digits DDMM, the seconds as digits with at most one point, one
+  blank, the same for the longitude, then only blanks or control characters) or blank; blank
+  lines are left out, and the first other line refuses the file, naming it.
 
-  GPX keeps every field of the receiver's sentences but these: an altitude in feet becomes
-  metres, its width and the checksums are not kept, a track point's status only as <fix>none</fix>
-  for V. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
-  segments (joined into one track) and any other element. A track log holds one track: a GPX of
-  several tracks gives a track log for each, beside the first (day.LOG, day.2.LOG, day.3.LOG,
-  ...; into the folder -o names), and -o FILE or -o - fails, saying how many tracks it holds. A
-  receiver file holds minutes with five decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew.
-  A route of more than 42 waypoints, which the receiver follows one at a time, becomes one route
-  of 42 that keeps its shape: its first and last point and the points that keep every point of
-  the original nearest to it, said in a warning ("route "Hike": 571 points simplified to 42,
-  within 180 m of the original"); --split and --max-points change that. A route file holds the
-  waypoints its routes name. A GPX of tracks and no routes, as planners and fitness sites export
-  the way to follow, gives a route file through gpx2rte, each track written as a route in the
-  same way; gpx2all and the window's GPX key write tracks as track logs. Its texts are what the receiver's maker says its files hold: names
+  GPX keeps every sentence of a receiver file, whichever of upt2gpx, rte2gpx and log2gpx reads it
+  (they differ only in the extension and key that pick them), and every field but these: an
+  altitude in feet becomes metres, its width and the checksums are not kept, a track point's
+  status only as <fix>none</fix> for V. Receiver files without a point give no GPX: the
+  conversion fails, saying what they hold. A receiver file has no place for a GPX file's
+  descriptions, links, waypoint times, track segments (joined into one track) and any other
+  element. A track log holds one track: a GPX of several tracks gives a track log for each,
+  beside the first (day.LOG, day.2.LOG, day.3.LOG, ...; into the folder -o names), and -o FILE
+  or -o - fails, saying how many tracks it holds. A receiver file holds minutes with five
+  decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes
+  numbered anew. A route of more than 42 waypoints, which the receiver follows one at a time,
+  becomes one route of 42 that keeps its shape: its first and last point and the points that
+  keep every point of the original nearest to it, said in a warning ("route "Hike": 571 points
+  simplified to 42, within 180 m of the original"); --split and --max-points change that. A
+  route file holds the waypoints its routes name. A GPX of tracks and no routes, as planners and
+  fitness sites export the way to follow, gives a route file through gpx2rte, each track
+  written as a route in the same way; gpx2all and the window's GPX key write tracks as track
+  logs. Its texts are what the receiver's maker says its files hold: names
   of at most 20 characters in printable ASCII (other scripts transliterated, "Koln" for "Köln";
   ",", "*", "$" and control characters blanked), unique within the file once cut (a suffix -2,
   -3, ...); comments cut to fit a line of 82 bytes; icons from the receiver's 42 codes ("Camping"
@@ -69,6 +76,10 @@ constexpr std::string_view kHelpAfterKinds = R"(
   -o, --output OUTPUT  write to OUTPUT instead; "-" is standard output. With an existing
                        folder as OUTPUT, each INPUT's output goes into it, under its own name
                        (any number of INPUTs); otherwise only with a single INPUT
+  --replace            replace an existing output of a GPX kind: the GPX kinds (upt2gpx,
+                       rte2gpx, log2gpx, gpx2upt, gpx2rte, gpx2log, gpx2all) keep an existing
+                       file and fail without it; the kinds to and from coordinate text replace
+                       it always
   --letter L           name letter of the generated waypoint names (one of A-Z);
                        drawn from the clock when not given
   --date TEXT          date text of the route names; the current date in the
@@ -89,7 +100,7 @@ constexpr std::string_view kHelpAfterKinds = R"(
   standard output. A failed conversion is reported as "wayferry-cli: FILE: MESSAGE" on standard
   error, FILE being the file it concerns (the input, or the output when writing failed), with the
   message the window's error box shows, the input line when a line could not be converted
-  ("line 7: '3x' is not a valid integer value."), and plain words for a bare error number; the
+  ("line 7: '3x' is not coordinate text: ..."), and plain words for a bare error number; the
   next INPUT follows. Control characters in FILE and MESSAGE are written as \xHH.
 
   Exit status: 0 all converted, 1 some conversion failed, 2 usage error.
@@ -329,7 +340,12 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
                               "the coordinate text holds as north and east below 100 degrees");
       }
       for (const RunResult::Note& note : result.notes) {
-        PrintMessage(err, input + ": warning: " + note.text);
+        // A note about one file of several names it, as the user named it.
+        const auto about = words.find(note.file);
+        const std::string& file = about != words.end() ? about->second
+                                  : note.file.empty()  ? input
+                                                       : note.file;
+        PrintMessage(err, file + ": warning: " + note.text);
       }
     } catch (...) {
       FailureReport report = ReportOf(std::current_exception());

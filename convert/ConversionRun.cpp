@@ -10,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "convert/CoordText.h"
 #include "convert/Errors.h"
 #include "convert/GpxToReceiver.h"
 #include "convert/ReceiverText.h"
@@ -25,14 +26,6 @@ constexpr std::string_view kNowhere = "/dev/null";
 
 // Every receiver sentence starts so.
 constexpr std::string_view kReceiverSentence = "$PMGN";
-
-// A line of blanks and control characters only, which says nothing of the file's kind.
-bool IsBlank(std::string_view line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
 
 // The kinds that `fits`, as the command line and the keypad name them: "upt2txt, rte2txt or
 // log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT".
@@ -51,22 +44,42 @@ std::string KindsThat(Fits fits) {
   return text;
 }
 
-// A receiver file given to a text-to-receiver kind: the kinds that convert it, by its extension
-// where that tells one.
-EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing) {
+// The kinds that convert a receiver file for a run of `refusing`, which does not read it, by the
+// file's extension where that tells one.
+std::string ReceiverKindsFor(const std::string& input, ConversionKind refusing) {
   const std::optional<ConversionKind> byName = KindOfFile(input);
-  const std::string kinds = KindsThat([&](const KindRow& row) {
+  return KindsThat([&](const KindRow& row) {
     if (!IsReceiverFile(row.input) || row.output != refusing.Row().input) return false;
     return !byName || byName->Row().input == row.input;
   });
-  const std::string expected = refusing.Row().input == FileFormat::kGpx ? "GPX" : "coordinate text";
-  return EWrongKind(
-      "this is a receiver file ($PMGN sentences), not " + expected + ": convert it with " + kinds,
-      input);
 }
 
-// A file without receiver sentences given to a kind that reads receiver files.
-EWrongKind NoReceiverFileRefused(const std::string& input) {
+// The kinds that read GPX: "gpx2upt, gpx2rte, gpx2log or gpx2all: the key GPX".
+std::string GpxKinds() {
+  return KindsThat([](const KindRow& row) { return row.input == FileFormat::kGpx; });
+}
+
+// A line that says its file is XML, as a GPX file's first line does.
+bool IsXmlLine(std::string_view line) {
+  return FindText("<?xml", line) != 0 || FindText("<gpx", line) != 0;
+}
+
+// A receiver file given to a text-to-receiver kind, or to a GPX kind.
+EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing) {
+  const std::string expected = refusing.Row().input == FileFormat::kGpx ? "GPX" : "coordinate text";
+  return EWrongKind("this is a receiver file ($PMGN sentences), not " + expected +
+                        ": convert it with " + ReceiverKindsFor(input, refusing),
+                    input);
+}
+
+// A file without receiver sentences given to a kind that reads receiver files; `xml` when its first
+// line of more than blanks is XML's, as a GPX file's is.
+EWrongKind NoReceiverFileRefused(const std::string& input, bool xml) {
+  if (xml) {
+    return EWrongKind("this is XML, as GPX is, not a receiver file: convert a GPX file with " +
+                          GpxKinds(),
+                      input);
+  }
   const std::string kinds =
       KindsThat([](const KindRow& row) { return row.input == FileFormat::kCoordinateText; });
   return EWrongKind(
@@ -74,6 +87,33 @@ EWrongKind NoReceiverFileRefused(const std::string& input) {
       "receiver files of coordinate text, use " +
           kinds,
       input);
+}
+
+// Line `number` of a text-to-receiver run's input, which is no position and no blank line: quoted
+// (its first kQuoted bytes, a UTF-8 character not cut), with what a line must look like and, for
+// a file plainly of another kind, the kinds that convert it.
+EWrongKind NotCoordinateTextRefused(const std::string& input, std::uint64_t number,
+                                    std::string_view line, ConversionKind refusing) {
+  constexpr std::size_t kQuoted = 60;
+  std::size_t quoted = std::min(line.size(), kQuoted);
+  while (quoted < line.size() && quoted > 0 &&
+         (static_cast<unsigned char>(line[quoted]) & 0xC0) == 0x80) {
+    --quoted;
+  }
+  std::string message = "'" + std::string(line.substr(0, quoted)) + "'";
+  if (quoted < line.size()) message += "...";
+  message += " is not coordinate text: a line must look like " +
+             std::string(kCoordinateLineExample) +
+             " (the latitude's DDMM and seconds, one blank, the longitude's), or be blank";
+  if (line.starts_with(kReceiverSentence)) {
+    message += "; this is a receiver file ($PMGN sentences): convert it with " +
+               ReceiverKindsFor(input, refusing);
+  } else if (IsXmlLine(line)) {
+    message += "; this is XML, as GPX is: convert a GPX file with " + GpxKinds();
+  }
+  EWrongKind refusal(message, input);
+  refusal.SetPlace(input, number);
+  return refusal;
 }
 
 // "1 line skipped", "3 lines skipped".
@@ -111,8 +151,8 @@ void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes
   }
 }
 
-// What a run of receiver files to GPX wrote and noted; `severalInputs` names the file of each
-// skipped line.
+// What a run of receiver files to GPX wrote and noted; with `severalInputs`, each note that is
+// about one of them names it.
 RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   RunResult result{};
   result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
@@ -121,28 +161,41 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   CountIfAny(result.counts, report.tracks, "track", "tracks");
   CountIfAny(result.counts, report.trackPoints, "track point", "track points");
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
-  for (const FileLineTally& skipped : report.skippedLines) {
-    result.notes.push_back({Counted(skipped.lines.count, "line skipped", "lines skipped"),
-                            Counted(skipped.lines.count, "line skipped", "lines skipped") +
-                                (severalInputs ? " in " + skipped.file : std::string()) + " (" +
-                                LineNumbers(skipped.lines) +
-                                "): not a well-formed sentence of this kind of file"});
-  }
-  if (report.badChecksums > 0) {
-    result.notes.push_back({Counted(report.badChecksums, "bad checksum", "bad checksums"),
-                            Counted(report.badChecksums, "sentence", "sentences") +
-                                " with a wrong or missing checksum, kept"});
-  }
+  const auto fileOf = [severalInputs](const std::string& file) {
+    return severalInputs ? file : std::string();
+  };
+  // A note for each file of a tally: "1 bad checksum", "2 sentences (lines 4, 9) WHY".
+  const auto tallyNotes = [&](const std::vector<FileLineTally>& tallies, CountWords shortWords,
+                              CountWords words, std::string_view why) {
+    for (const FileLineTally& tally : tallies) {
+      const std::uint64_t count = tally.lines.count;
+      result.notes.push_back({Counted(count, shortWords.one, shortWords.many),
+                              Counted(count, words.one, words.many) + " (" +
+                                  LineNumbers(tally.lines) + ")" + std::string(why),
+                              fileOf(tally.file)});
+    }
+  };
+  tallyNotes(report.skippedLines, {"line skipped", "lines skipped"},
+             {"line skipped", "lines skipped"}, ": not a well-formed sentence of a receiver's files");
+  tallyNotes(report.checksumLines, {"bad checksum", "bad checksums"}, {"sentence", "sentences"},
+             " with a wrong or missing checksum, kept");
   if (report.unresolvedNames > 0) {
+    bool oneFile = true;
+    for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
+      oneFile = oneFile && unresolved.file == report.firstUnresolved.front().file;
+    }
     std::string names;
     for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
-      names += (names.empty() ? "" : ", ") + unresolved.name + " (line " +
+      names += (names.empty() ? "" : ", ") + unresolved.name + " (" +
+               (oneFile ? "" : unresolved.file + ", ") + "line " +
                std::to_string(unresolved.line) + ")";
     }
     result.notes.push_back(
         {Counted(report.unresolvedNames, "route point lost", "route points lost"),
          Counted(report.unresolvedNames, "route point names", "route points name") +
-             " no waypoint of the file, left out: " + names});
+             " no waypoint of the file, left out: " + names,
+         oneFile && !report.firstUnresolved.empty() ? fileOf(report.firstUnresolved.front().file)
+                                                    : std::string()});
   }
   AddTextNotes(report.text, result.notes);
   return result;
@@ -342,7 +395,10 @@ RunResult ConversionRun::RunToGpx(const std::vector<BatchItem>& inputs, OutputLe
   std::vector<ReceiverInput> receiverInputs;
   for (const BatchItem& item : inputs) {
     // A file of another kind is refused before anything is written, as the text kinds refuse it.
-    if (FirstLineOf(item.input) == FirstLine::kOther) throw NoReceiverFileRefused(item.input);
+    const FirstLine firstLine = FirstLineOf(item.input);
+    if (firstLine == FirstLine::kOther || firstLine == FirstLine::kXml) {
+      throw NoReceiverFileRefused(item.input, firstLine == FirstLine::kXml);
+    }
     receiverInputs.push_back({item.input, item.kind.Row().input});
   }
   if (ledger != nullptr) ledger->Check(output, first.input);
@@ -450,13 +506,16 @@ RunResult ConversionRun::RunLines(ConversionKind kind, const std::string& input,
       // a device would give nothing, or other bytes, on the second opening: it is refused before
       // it is read.
       RequireRereadableInput();
-      if (InFile.SkipToEnd(kReceiverSentence)) throw ReceiverFileRefused(input, kind);
+      RequireCoordinateText(kind);
       InFile.Close();
       if (AfterFirstPass) AfterFirstPass();
       InFile.Reset();
       RequireRereadableInput();
-    } else if (IsReceiverFile(row.input) && SniffFirstLine() == FirstLine::kOther) {
-      throw NoReceiverFileRefused(input);
+    } else if (IsReceiverFile(row.input)) {
+      const FirstLine firstLine = SniffFirstLine();
+      if (firstLine == FirstLine::kOther || firstLine == FirstLine::kXml) {
+        throw NoReceiverFileRefused(input, firstLine == FirstLine::kXml);
+      }
     }
     if (ledger != nullptr) ledger->Check(OutFile.Name(), input);
     OutFile.Rewrite();
@@ -482,15 +541,27 @@ void ConversionRun::RequireRereadableInput() {
   if (!InFile.IsRegularFile()) throw EInOutError(io_error::kNotRereadable, InFile.Name());
 }
 
+void ConversionRun::RequireCoordinateText(ConversionKind kind) {
+  std::uint64_t number = 0;
+  while (!InFile.Eof()) {
+    ++number;
+    const std::string_view line = InFile.ReadLine();
+    if (ShapeOf(line) == LineShape::kOther) {
+      throw NotCoordinateTextRefused(InFile.Name(), number, line, kind);
+    }
+  }
+}
+
 ConversionRun::FirstLine ConversionRun::SniffFirstLine() {
   const bool rereadable = InFile.IsRegularFile();
   FirstLine first = FirstLine::kNone;
   while (!InFile.Eof()) {
     const std::string_view line = InFile.ReadLine();
     if (!rereadable) readAhead_.Add(line);
-    if (IsBlank(line)) continue;
-    first =
-        FindText(kReceiverSentence, line) != 0 ? FirstLine::kReceiverSentence : FirstLine::kOther;
+    if (IsBlankLine(line)) continue;  // says nothing of the file's kind
+    first = FindText(kReceiverSentence, line) != 0 ? FirstLine::kReceiverSentence
+            : IsXmlLine(line)                      ? FirstLine::kXml
+                                                   : FirstLine::kOther;
     break;
   }
   if (rereadable) InFile.Rewind();

@@ -17,9 +17,10 @@
 // so far stay in the lists.
 //
 // Before anything is written, a run makes sure that its input is of the kind it converts, by its
-// first line of more than blanks or, for coordinate text, all of it: a text-to-receiver run
-// refuses a file that holds a receiver sentence (a line that starts with "$PMGN"), which its first
-// pass meets; a run that reads receiver files refuses a file whose first line holds no "$PMGN";
+// first line of more than blanks or, for coordinate text, all of it: a text-to-receiver run's
+// first pass refuses a file at its first line that is neither a position nor blank (CoordText.h's
+// ShapeOf), naming the line and, where the file is plainly a receiver file or XML, the kinds that
+// convert it; a run that reads receiver files refuses a file whose first line holds no "$PMGN";
 // a run that reads GPX refuses a file whose first line holds one.
 //
 // The run knows nothing of windows or dialogs: the window asks its file dialog and then starts a
@@ -92,6 +93,9 @@ struct RunResult {
   // 30 (not receiver sentences)").
   struct Note {
     std::string shortText, text;
+    // The input it is about when the run read several (a batch of receiver files into one GPX);
+    // empty when it is about the run's input, or all of them.
+    std::string file = {};
   };
   std::vector<Note> notes;
 };
@@ -182,8 +186,11 @@ class ConversionRun {
   // The text-to-device kinds read their input twice, so it must be a regular file; anything
   // else fails with the system's "illegal seek" number.
   void RequireRereadableInput();
+  // The first pass of a text-to-receiver run: reads the open input to its end and refuses it
+  // (EWrongKind, naming the line) at its first line that is neither a position nor blank.
+  void RequireCoordinateText(ConversionKind kind);
   // What the first line of more than blanks of an input is.
-  enum class FirstLine { kNone, kReceiverSentence, kOther };
+  enum class FirstLine { kNone, kReceiverSentence, kXml, kOther };
   // Reads the open input up to that line; the lines read go back to the input (a regular file
   // starts again) or wait in readAhead_ (a pipe) for ConvertLines.
   FirstLine SniffFirstLine();

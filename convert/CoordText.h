@@ -16,7 +16,9 @@
 // 10 (32031.020000) and 13 from 10 on. No hemisphere is written: readers take every point as
 // north and east. Longitudes of 100 degrees and more lose their hundreds digit.
 //
-// Readers cut every line at these fixed places whatever it holds; nothing is validated.
+// Readers cut a line at these fixed places. The conversions that read coordinate text take a line
+// of blanks and control characters alone (codes 0-32, as TrimRightText drops them) for no point,
+// and refuse a file with any other line that is not a position as they cut it (ShapeOf).
 #pragma once
 
 #include <string>
@@ -38,6 +40,22 @@ struct CoordinateLine {
   std::string_view longitudeDdmm;
   std::string_view longitudeSeconds;
 };
+
+// What a line of coordinate text is to the conversions that read it.
+enum class LineShape {
+  kBlank,     // nothing, or blanks (32) and control characters (0-31) alone: no point
+  kPosition,  // four ASCII digits, seconds, one blank, four digits, seconds, then only blanks
+              // and control characters; the seconds a number [0-9]+(\.[0-9]*)?|\.[0-9]+ (no
+              // sign, no exponent, not a lone dot)
+  kOther,     // anything else, which the conversions cannot cut into a position
+};
+LineShape ShapeOf(std::string_view line);
+
+// Nothing, or blanks and control characters alone.
+bool IsBlankLine(std::string_view line);
+
+// What a line must look like, as messages show it.
+inline constexpr std::string_view kCoordinateLineExample = "320327.360000 351220.700000";
 
 // Appends one field: the four characters DDMM as given, then the seconds with six decimals.
 void AppendCoordinateField(std::string& out, std::string_view ddmm, double seconds);

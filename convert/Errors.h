@@ -86,7 +86,8 @@ class EConvertError : public Exception {
 };
 
 // Raised by a run whose input is of another kind than it converts (a receiver file given to a
-// text-to-receiver kind, or the reverse), before anything is written.
+// text-to-receiver kind, or the reverse; coordinate text with a line that is no position, whose
+// number the failure carries), before anything is written.
 class EWrongKind : public Exception {
  public:
   using Exception::Exception;

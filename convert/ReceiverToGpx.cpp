@@ -3,10 +3,12 @@
 
 #include "convert/ReceiverToGpx.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "convert/Errors.h"
 #include "convert/GpxWriter.h"
 #include "convert/ReceiverRecords.h"
 #include "convert/TextPrims.h"
@@ -58,19 +60,44 @@ class Conversion {
   Conversion(OutTextFile& output, const ReceiverToGpxOptions& options)
       : writer_(output), options_(options), in_(options.readBufferSize) {}
 
-  ReceiverToGpxReport Run(const std::vector<ReceiverInput>& inputs) {
-    writer_.Begin(options_.creator);
-    for (const auto& input : inputs) {
-      if (input.format == FileFormat::kWaypointFile) ReadWaypointFile(input);
+  ReceiverToGpxReport Run(const std::vector<ReceiverInput>& given) {
+    // Waypoint files first, then route files, then track logs, as the schema orders what they
+    // usually hold; each file is read for every sentence it holds, whatever its name.
+    std::vector<const ReceiverInput*> inputs;
+    for (const FileFormat format :
+         {FileFormat::kWaypointFile, FileFormat::kRouteFile, FileFormat::kTrackFile}) {
+      for (const auto& input : given) {
+        if (input.format == format) inputs.push_back(&input);
+      }
     }
+    writer_.Begin(options_.creator);
+    // The waypoints. A file with route sentences is held until its routes are read (the
+    // waypoints they name become route points); a file with neither waypoint nor route sentences
+    // is read once, for its track points, below.
     std::vector<RouteFile> routeFiles;
-    for (const auto& input : inputs) {
-      if (input.format == FileFormat::kRouteFile) routeFiles.push_back(ReadRouteFile(input));
+    std::vector<const ReceiverInput*> tracksToRead, tracksTallied;
+    for (const ReceiverInput* input : inputs) {
+      const StartsOfLines holds = Scan(*input);
+      bool trackPoints = false;
+      if (input->format == FileFormat::kRouteFile || holds.routes) {
+        routeFiles.push_back(ReadRouteFile(*input, trackPoints));
+      } else if (holds.waypoints) {
+        ReadWaypointFile(*input, trackPoints);
+      } else {
+        tracksTallied.push_back(input);
+        continue;
+      }
+      if (trackPoints) tracksToRead.push_back(input);
     }
     for (const auto& file : routeFiles) WriteUnnamedWaypoints(file);
     for (const auto& file : routeFiles) WriteRoutes(file);
-    for (const auto& input : inputs) {
-      if (input.format == FileFormat::kTrackFile) ReadTrackFile(input);
+    for (const ReceiverInput* input : inputs) {
+      const bool tallied = std::find(tracksTallied.begin(), tracksTallied.end(), input) !=
+                           tracksTallied.end();
+      if (tallied || std::find(tracksToRead.begin(), tracksToRead.end(), input) !=
+                         tracksToRead.end()) {
+        ReadTrackFile(*input, tallied);
+      }
     }
     writer_.End();
     report_.text = writer_.TextCounts();
@@ -78,26 +105,19 @@ class Conversion {
   }
 
  private:
-  // Reads the file line by line; `take` is given each sentence of the kinds the file may hold
-  // and the line's number, and returns false for a sentence of another kind.
-  template <typename Take>
-  void ReadLines(const ReceiverInput& input, Take&& take) {
-    const std::string& path = input.path;
-    InTextFile& in = Open(input);
-    FileLineTally* skipped = nullptr;
-    std::uint64_t number = 0;
-    while (!in.Eof()) {
-      const ReceiverRecord& record = reader_.Read(in.ReadLine());
-      ++number;
-      if (record.kind == ReceiverSentence::kPassed) continue;
-      if (record.kind != ReceiverSentence::kMalformed && take(record, number)) {
-        if (!record.checksumGood) ++report_.badChecksums;
-        continue;
-      }
-      if (skipped == nullptr) skipped = &report_.skippedLines.emplace_back(FileLineTally{path, {}});
-      skipped->lines.Add(number);
-    }
-    in.Close();
+  // Whether some line of a file starts a waypoint or a route sentence, as a scan that does not
+  // read the sentences finds it.
+  struct StartsOfLines {
+    bool waypoints = false, routes = false;
+  };
+  StartsOfLines Scan(const ReceiverInput& input) {
+    Open(input);
+    StartsOfLines starts;
+    starts.waypoints = in_.SkipToEnd("$PMGNWPL");
+    in_.Rewind();
+    starts.routes = in_.SkipToEnd("$PMGNRTE");
+    in_.Close();
+    return starts;
   }
 
   InTextFile& Open(const ReceiverInput& input) {
@@ -108,6 +128,34 @@ class Conversion {
       in_.Reset();
     }
     return in_;
+  }
+
+  // Reads the file line by line; `take` is given each sentence and the line's number, and returns
+  // false for one it does not take. With `tally`, the lines not taken are counted as skipped and
+  // bad checksums of those taken are counted: each file is tallied by one of its readings.
+  template <typename Take>
+  void ReadLines(const ReceiverInput& input, bool tally, Take&& take) {
+    Open(input);
+    InTextFile& in = in_;
+    FileLineTally* skipped = nullptr;
+    FileLineTally* checksums = nullptr;
+    std::uint64_t number = 0;
+    while (!in.Eof()) {
+      const ReceiverRecord& record = reader_.Read(in.ReadLine());
+      ++number;
+      if (record.kind == ReceiverSentence::kPassed) continue;
+      const bool taken = record.kind != ReceiverSentence::kMalformed && take(record, number);
+      if (!tally) continue;
+      FileLineTally*& tallied = taken ? checksums : skipped;
+      if (taken && record.checksumGood) continue;
+      if (taken) ++report_.badChecksums;
+      if (tallied == nullptr) {
+        tallied = &(taken ? report_.checksumLines : report_.skippedLines)
+                       .emplace_back(FileLineTally{input.path, {}});
+      }
+      tallied->lines.Add(number);
+    }
+    in.Close();
   }
 
   // The shape of a route file's route sentences, which all of them tell together: a reading of
@@ -131,9 +179,15 @@ class Conversion {
     if (options_.sink != nullptr) options_.sink->AddPoint(latitude.degrees, longitude.degrees);
   }
 
-  void ReadWaypointFile(const ReceiverInput& input) {
+  // Writes the waypoints of a file without route sentences; `trackPoints` tells whether it holds
+  // track points, which are read later.
+  void ReadWaypointFile(const ReceiverInput& input, bool& trackPoints) {
     bool begun = false;
-    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
+    ReadLines(input, true, [&](const ReceiverRecord& record, std::uint64_t) {
+      if (record.kind == ReceiverSentence::kTrackPoint) {
+        trackPoints = true;  // written with the tracks
+        return true;
+      }
       if (record.kind != ReceiverSentence::kWaypoint) return false;
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
@@ -144,13 +198,17 @@ class Conversion {
     });
   }
 
-  RouteFile ReadRouteFile(const ReceiverInput& input) {
+  RouteFile ReadRouteFile(const ReceiverInput& input, bool& trackPoints) {
     const std::string& path = input.path;
     RouteFile file;
     std::unordered_map<std::string, std::size_t> waypointByName;
     std::unordered_map<std::int64_t, std::size_t> routeByNumber;
     reader_.SetRouteShape(RouteShapeOf(input));
-    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t line) {
+    ReadLines(input, true, [&](const ReceiverRecord& record, std::uint64_t line) {
+      if (record.kind == ReceiverSentence::kTrackPoint) {
+        trackPoints = true;  // written with the tracks
+        return true;
+      }
       if (record.kind == ReceiverSentence::kWaypoint) {
         waypointByName.try_emplace(std::string(record.waypoint.name), file.waypoints.size());
         file.waypoints.emplace_back(record.waypoint);
@@ -205,10 +263,11 @@ class Conversion {
     }
   }
 
-  void ReadTrackFile(const ReceiverInput& input) {
+  // Writes the track points of a file; `tally` when no reading before has tallied it.
+  void ReadTrackFile(const ReceiverInput& input, bool tally) {
     const std::string_view baseName = StemOf(input.path);
     bool open = false;
-    ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
+    ReadLines(input, tally, [&](const ReceiverRecord& record, std::uint64_t) {
       if (record.kind != ReceiverSentence::kTrackPoint) return false;
       const TrackPointRecord& point = record.trackPoint;
       const std::string_view name = point.trackName.empty() ? baseName : point.trackName;
@@ -239,6 +298,34 @@ class Conversion {
   std::string trackName_;
 };
 
+// What receiver files without a point hold instead: "trip.upt holds no waypoint, route point or
+// track point, only 3 lines that are no such sentence (lines 2, 3, 4)".
+std::string NoPointMessage(const std::vector<ReceiverInput>& inputs,
+                           const ReceiverToGpxReport& report) {
+  std::string names;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (i > 0) names += i + 1 == inputs.size() ? " and " : ", ";
+    names += FileNameOf(inputs[i].path);
+  }
+  std::string message = names + (inputs.size() == 1 ? " holds" : " hold") +
+                        " no waypoint, route point or track point";
+  std::string held;
+  for (const FileLineTally& skipped : report.skippedLines) {
+    held += (held.empty() ? "" : "; ") + std::to_string(skipped.lines.count) +
+            (skipped.lines.count == 1 ? " line" : " lines") +
+            (inputs.size() > 1 ? " of " + std::string(FileNameOf(skipped.file)) : "") +
+            " that no receiver reads";
+  }
+  if (report.unresolvedNames > 0) {
+    held += (held.empty() ? "" : "; ") + std::to_string(report.unresolvedNames) +
+            (report.unresolvedNames == 1 ? " route point that names" : " route points that name") +
+            " no waypoint of its file";
+  }
+  message += held.empty() ? ", only the sentences that frame one" : ": " + held;
+  return message + (inputs.size() == 1 ? "; a GPX of it" : "; a GPX of them") +
+         " would be empty, so none is written";
+}
+
 }  // namespace
 
 ReceiverToGpxReport ConvertReceiverToGpx(const std::vector<ReceiverInput>& inputs,
@@ -246,6 +333,9 @@ ReceiverToGpxReport ConvertReceiverToGpx(const std::vector<ReceiverInput>& input
   try {
     output.Rewrite();
     ReceiverToGpxReport report = Conversion(output, options).Run(inputs);
+    if (!inputs.empty() && report.waypoints + report.routePoints + report.trackPoints == 0) {
+      throw EWrongKind(NoPointMessage(inputs, report), inputs.empty() ? "" : inputs.front().path);
+    }
     output.Close();
     return report;
   } catch (...) {

@@ -17,12 +17,17 @@
 // - $PMGNTRK: <trkpt> with <ele>, <time> (when both time and date are given) and
 //   <fix>none</fix> for status V. A track is named by the track name field, else by the file's
 //   name without its extension; a change of that name starts a new <trk>, as does a new file.
-// Waypoint files hold waypoint sentences, route files waypoint and route sentences, track logs
-// track sentences: any other sentence, and a malformed line, is skipped and reported. Wrong or
-// missing checksums are counted, the sentences kept.
+// Every sentence of every file is kept, whatever the file's name: a waypoint file's track
+// sentences become a track as a track log's do. A malformed line, or one of no sentence the
+// receiver writes, is skipped and reported. Wrong or missing checksums are counted, the
+// sentences kept. Inputs that hold no point at all are refused (EWrongKind, naming what they
+// hold) and no GPX is written.
 //
-// Memory: waypoint files and track logs are written as they are read; a route file is held
-// while it is read (its waypoints come before the routes that decide which of them are <wpt>s).
+// Memory: waypoints and track points are written as they are read; a file with route sentences
+// (a route file) is held while it is read (its waypoints come before the routes that decide which
+// of them are <wpt>s). A file is scanned for the starts of waypoint and route sentences before it
+// is read, and a file with track points is read again for them, after the waypoints and routes
+// of every file; a track log without waypoint or route sentences is read once.
 #pragma once
 
 #include <cstdint>
@@ -74,9 +79,10 @@ struct ReceiverToGpxReport {
   std::uint64_t routePoints = 0;  // <rtept>
   std::uint64_t tracks = 0;       // <trk>
   std::uint64_t trackPoints = 0;  // <trkpt>
-  // Lines skipped (malformed, or a sentence of another kind of file), for each file that has any.
+  // Lines skipped (malformed, or no sentence a receiver writes), for each file that has any.
   std::vector<FileLineTally> skippedLines;
   std::uint64_t badChecksums = 0;  // sentences with a wrong or missing checksum, kept
+  std::vector<FileLineTally> checksumLines;  // their lines, for each file that has any
   std::uint64_t unresolvedNames = 0;
   std::vector<UnresolvedRouteName> firstUnresolved;  // the first kReportedLines of them
   XmlTextCounts text;  // names and comments read as Windows-1252, characters blanked
@@ -93,8 +99,8 @@ struct ReceiverToGpxOptions {
 };
 
 // Converts the inputs into `output`, which the caller has assigned (Assign) and which this opens
-// (Rewrite) and closes. Raises EInOutError when a file operation fails; the output is then
-// discarded, and the folder left as it was.
+// (Rewrite) and closes. Raises EInOutError when a file operation fails, EWrongKind when the
+// inputs hold no point; the output is then discarded, and the folder left as it was.
 ReceiverToGpxReport ConvertReceiverToGpx(const std::vector<ReceiverInput>& inputs,
                                          OutTextFile& output,
                                          const ReceiverToGpxOptions& options = {});

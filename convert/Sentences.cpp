@@ -318,6 +318,7 @@ class WaypointFileConversion final : public LineConversion {
       return writer_.Write(out, common, Thousandths(common.latitudeMicroseconds),
                            Thousandths(common.longitudeMicroseconds));
     }
+    if (IsBlankLine(text)) return kSkipped;
     const CoordinateLine line(text);
     const double latitudeMinutes = MinutesOf(line.latitudeSeconds);
     const double longitudeMinutes = MinutesOf(line.longitudeSeconds);
@@ -347,6 +348,7 @@ class RouteFileConversion final : public LineConversion {
   std::size_t Convert(std::string_view text, char* out) override {
     CommonLine common{};
     if (fast_ && ReadCommonLine(text, common)) return ConvertCommon(text, common, out);
+    if (IsBlankLine(text)) return kSkipped;
     const CoordinateLine line(text);
     const double latitudeMinutes = MinutesOf(line.latitudeSeconds);
     const double latitude = IntValue(line.latitudeDdmm) + latitudeMinutes;

@@ -32,8 +32,9 @@
 //
 // Terminator, the last line of every file written: $PMGNCMD,END*3D
 //
-// Waypoint names: the run's name letter, then the waypoint number (its line's place in the
-// main pass, from 0) padded with zeros to four digits: K0000, K0099, K1000, K12345.
+// Waypoint names: the run's name letter, then the waypoint number (its line's place among the
+// lines of points, from 0) padded with zeros to four digits: K0000, K0099, K1000, K12345. A line
+// of blanks and control characters alone gives no sentence and takes no number.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,8 @@ void AppendChecksum(std::string& sentence);
 // sentence and start a line of its own).
 std::string RouteDateText(std::string_view dateText);
 
-// Coordinate text to waypoint file: one waypoint sentence per line, then the terminator.
+// Coordinate text to waypoint file: one waypoint sentence per line of a point, then the
+// terminator.
 std::unique_ptr<LineConversion> MakeWaypointFileConversion();
 
 // Coordinate text to route file: the waypoint sentences (with the duplicate nudge), the route

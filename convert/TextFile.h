@@ -86,12 +86,11 @@ class InTextFile {
   bool Eof();
   // Reads one line without its line end. The view stays valid until the next call on this file.
   std::string_view ReadLine();
-  // Reads past one line without keeping it, however long it is. The conversions' first pass
-  // reads with SkipToEnd instead; SkipLine is the line-by-line reference that the tests and the
-  // line reader's fuzz target hold SkipToEnd and ReadLine to.
+  // Reads past one line without keeping it, however long it is: the line-by-line reference that
+  // the tests and the line reader's fuzz target hold SkipToEnd and ReadLine to.
   void SkipLine();
   // Reads to the end of the file (a Ctrl-Z ends it, as it ends the lines) without splitting it
-  // into lines: the first pass of a run that reads its input twice. Returns true, and stops
+  // into lines. Returns true, and stops
   // reading, at the first line that starts with `lineStart` (not empty); false at the end.
   bool SkipToEnd(std::string_view lineStart);
   // Reads up to `size` bytes as the file holds them, with no line rules (a CR, an LF, a Ctrl-Z

@@ -260,7 +260,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wayferry::ReceiverToGpxOptions options;
   options.sink = &back;
   options.readBufferSize = 1024;
-  const auto backReport = wayferry::ConvertReceiverToGpx(inputs, out, options);
+  // Receiver files without a point (a wanted kind the GPX did not hold) give no GPX.
+  const bool pointless =
+      report.waypointSentences + report.routeWaypointSentences + report.trackSentences == 0;
+  wayferry::ReceiverToGpxReport backReport;
+  try {
+    backReport = wayferry::ConvertReceiverToGpx(inputs, out, options);
+  } catch (const wayferry::EWrongKind&) {
+    Require(pointless, "receiver files with points refused");
+    return 0;
+  }
+  Require(!pointless, "receiver files without a point converted");
   Require(backReport.skippedLines.empty() && backReport.badChecksums == 0 &&
               backReport.unresolvedNames == 0,
           "our receiver files did not read back whole");

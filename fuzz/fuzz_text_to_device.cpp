@@ -12,8 +12,9 @@
 // as it does the real run. Checked:
 // - every sentence written starts with "$PMGN" and ends with "*" and two upper-case hexadecimal
 //   digits, the exclusive-or of the characters between "$" and that "*";
-// - no line is skipped; waypoint sentence n (from 0) is "$PMGNWPL,..." ending in its name
-//   (letter, n with zeros to four digits), ",,a" and the checksum;
+// - exactly the lines of blanks and control characters alone (codes 0-32) are skipped; waypoint
+//   sentence n (from 0) is "$PMGNWPL,..." ending in its name (letter, n with zeros to four
+//   digits), ",,a" and the checksum;
 // - the waypoint file ends with the terminator alone; the route file ends with one route sentence
 //   per two waypoints in routes of at most 21 sentences (count, place, route number, name with
 //   the date text less ",", "*" and control characters, the two waypoint names) and the
@@ -124,6 +125,12 @@ NO_COVERAGE std::string RouteSentenceBody(std::int64_t r, std::int64_t waypoints
   return body;
 }
 
+// The bytes of a blank line: blanks and control characters.
+const std::string_view kBlankBytes(
+    "\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f ",
+    33);
+
 // Runs one conversion over the lines; false when it raised.
 bool Run(LineConversion& conversion, bool routeFile, char letter, const std::string& date,
          const std::vector<std::string_view>& lines) {
@@ -133,7 +140,12 @@ bool Run(LineConversion& conversion, bool routeFile, char letter, const std::str
   std::int64_t written = 0;
   for (const std::string_view line : lines) {
     try {
-      Require(conversion.ConvertToString(line, out), "a coordinate line is skipped", line);
+      const bool blank = line.find_first_not_of(kBlankBytes) == std::string_view::npos;
+      if (!conversion.ConvertToString(line, out)) {
+        Require(blank, "a line of more than blanks is skipped", line);
+        continue;
+      }
+      Require(!blank, "a blank line gives a sentence", line);
     } catch (const EConvertError& error) {
       const std::string& message = error.Message();
       constexpr std::string_view kTail = "' is not a valid integer value";

@@ -102,7 +102,9 @@ TEST(Cli, FailuresCarryTheErrorBoxMessage) {
       {{"convert", "log2txt", "self.TXT", "-o", "/nonexistent/x.TXT"},
        "wayferry-cli: /nonexistent/x.TXT: Invalid filename.\n"},
       {{"convert", "txt2rte", "trip.TXT"},
-       "wayferry-cli: trip.TXT: line 2: '32x3' is not a valid integer value.\n"},
+       "wayferry-cli: trip.TXT: line 2: '32x327.360000 351220.700000' is not coordinate text: a "
+       "line must look like 320327.360000 351220.700000 (the latitude's DDMM and seconds, one "
+       "blank, the longitude's), or be blank.\n"},
   };
   for (const auto& row : rows) {
     const auto result = RunCli(row.args, dir, {.standardInput = "320327.360000 351220.700000"});
@@ -136,6 +138,9 @@ TEST(Cli, EveryCommandHasItsHelp) {
     const std::string row = std::string(kind.Word()) + "   " + std::string(kind.Row().from);
     EXPECT_NE(convert.out.find(row), std::string::npos) << kind.Word();
   }
+  // Every option of its synopsis, --replace with the kinds that keep an existing file.
+  EXPECT_NE(convert.out.find("\n  --replace            replace an existing output of a GPX kind"),
+            std::string::npos);
 }
 
 // The command line as a Unix tool: "-" reads standard input and writes standard output, and
@@ -323,7 +328,7 @@ TEST(Cli, GpxKinds) {
   EXPECT_EQ(first.out, "trip.gpx\n");
   EXPECT_EQ(first.err,
             "wayferry-cli: trip.upt: warning: 1 line skipped (line 2): not a "
-            "well-formed sentence of this kind of file\n");
+            "well-formed sentence of a receiver's files\n");
   const auto gpx = ReadFile(dir / "trip.gpx").value_or("");
   EXPECT_NE(gpx.find("<wpt lat=\"34.046324167\" lon=\"-117.847297167\"><ele>227</ele>"
                      "<name>WPT001</name><sym>a</sym></wpt>"),
@@ -371,6 +376,59 @@ TEST(Cli, GpxKinds) {
   EXPECT_EQ(std::count(both.begin(), both.end(), '\n') > 0, true);
   EXPECT_NE(both.find("lat=\"32.057600000\""), std::string::npos);
   EXPECT_NE(both.find("lat=\"32.057666667\""), std::string::npos);
+}
+
+// Check fix for receiver files to GPX that wrote an empty file, or left out a route and a track,
+// and whose warnings named the wrong file: each kind writes all that a file holds, a file without
+// a point writes nothing (so that the next conversion is not blocked), and in a batch each
+// warning names its file.
+TEST(Cli, ReceiverFilesToGpxKeepAllTheyHoldAndSayWhere) {
+  TempDir dir;
+  const std::string track = "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*77\r\n";
+  WriteFile(dir / "walk.log", track + track);
+  const auto walk = RunCli({"convert", "upt2gpx", "walk.log"}, dir);
+  EXPECT_EQ(walk.status, 0) << walk.err;
+  EXPECT_NE(ReadFile(dir / "walk.gpx").value_or("").find("<name>walk</name>"),
+            std::string::npos);
+  std::filesystem::remove(dir / "walk.gpx");
+
+  WriteFile(dir / "empty.log", "$PMGNCMD,END*3D\r\n");
+  const auto empty = RunCli({"convert", "log2gpx", "empty.log"}, dir);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err,
+            "wayferry-cli: empty.log holds no waypoint, route point or track point, only the "
+            "sentences that frame one; a GPX of it would be empty, so none is written.\n");
+  EXPECT_FALSE(test::Exists(dir / "empty.gpx"));
+
+  WriteFile(dir / "trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\nnot one\r\n");
+  WriteFile(dir / "trip.rte",
+            "$PMGNWPL,3204.456,N,03512.345,E,0000,M,B,,a*23\r\n"
+            "$PMGNRTE,1,1,c,1,R,B,a,,a\r\n");
+  WriteFile(dir / "trip.log", track + "junk\r\njunk\r\n");
+  const auto trip = RunCli({"convert", "upt2gpx", "trip.upt", "trip.rte", "trip.log"}, dir);
+  EXPECT_EQ(trip.status, 0) << trip.err;
+  EXPECT_EQ(trip.out, "trip.gpx\n");
+  EXPECT_EQ(trip.err,
+            "wayferry-cli: trip.upt: warning: 1 line skipped (line 2): not a well-formed sentence "
+            "of a receiver's files\n"
+            "wayferry-cli: trip.log: warning: 2 lines skipped (lines 2, 3): not a well-formed "
+            "sentence of a receiver's files\n"
+            "wayferry-cli: trip.rte: warning: 1 sentence (line 2) with a wrong or missing "
+            "checksum, kept\n");
+  const std::string gpx = ReadFile(dir / "trip.gpx").value_or("");
+  EXPECT_NE(gpx.find("<name>R</name>"), std::string::npos) << gpx;
+
+  // A GPX file given to a kind that reads receiver files is named for what it is, with the kinds
+  // that convert it.
+  for (const std::string kind : {"upt2gpx", "log2txt"}) {
+    const auto back = RunCli({"convert", kind, "trip.gpx", "-o", "back"}, dir);
+    EXPECT_EQ(back.status, 1) << kind;
+    EXPECT_EQ(back.err,
+              "wayferry-cli: trip.gpx: this is XML, as GPX is, not a receiver file: convert a GPX "
+              "file with gpx2upt, gpx2rte, gpx2log or gpx2all: the key GPX.\n")
+        << kind;
+  }
+  EXPECT_NE(gpx.find("<trk>"), std::string::npos) << gpx;
 }
 
 // GPX to receiver files says in one warning what the receiver's limits changed, and warns of a

@@ -304,6 +304,7 @@ TEST(ConversionRun, FailuresShowTheirMessageAndLeaveTheInputAlone) {
 TEST(ConversionRun, FailuresNameTheirFileAndLine) {
   TempDir dir;
   WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n\r\n32x327.360000 1\r\n");
+  WriteFile(dir / "good.txt", "320327.360000 351220.700000\r\n");
   WriteFile(dir / "trip.TXT", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n");
   struct Row {
     ConversionKind kind;
@@ -315,12 +316,14 @@ TEST(ConversionRun, FailuresNameTheirFileAndLine) {
   const Row rows[] = {
       {ConversionKind::kWaypointsToText, dir / "missing.upt", std::nullopt, "File not found.",
        dir / "missing.upt", 0},
-      {ConversionKind::kTextToWaypoints, dir / "t.txt", "/dev/full", "I/O error 28.", "/dev/full",
-       0},
+      {ConversionKind::kTextToWaypoints, dir / "good.txt", "/dev/full", "I/O error 28.",
+       "/dev/full", 0},
       {ConversionKind::kWaypointsToText, dir / "trip.TXT", std::nullopt, "I/O error 32.",
        dir / "trip.TXT", 0},
       {ConversionKind::kTextToRoutes, dir / "t.txt", std::nullopt,
-       "'' is not a valid integer value.", dir / "t.txt", 2},
+       "'32x327.360000 1' is not coordinate text: a line must look like 320327.360000 "
+       "351220.700000 (the latitude's DDMM and seconds, one blank, the longitude's), or be blank.",
+       dir / "t.txt", 3},
   };
   for (const auto& row : rows) {
     FailureReport report;
@@ -347,24 +350,27 @@ TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
     const char* name;
     ConversionKind kind;
     std::string file, content;
-    std::string message;  // its start; empty when the run converts
+    std::string message;  // a part of it; empty when the run converts
   };
   const std::string noReceiverFile = "this is no receiver file: its first line holds no $PMGN";
   const Row rows[] = {
       {"waypoint file to text to waypoints", ConversionKind::kTextToWaypoints, "trip.upt",
        waypoints,
-       "this is a receiver file ($PMGN sentences), not coordinate text: convert it "
-       "with upt2txt: the key WPT>TXT"},
+       "or be blank; this is a receiver file ($PMGN sentences): convert it with upt2txt: the key "
+       "WPT>TXT"},
       {"track log to text to route", ConversionKind::kTextToRoutes, "day.LOG",
        "$PMGNTRK,3203.456,N,03512.345,E,00100,M,101520.00,A,,151226*6B\r\n",
-       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with log2txt: "
-       "the key LOG>TXT"},
+       "or be blank; this is a receiver file ($PMGN sentences): convert it with log2txt: the key "
+       "LOG>TXT"},
       {"receiver sentences after text, named .txt", ConversionKind::kTextToRoutes, "mixed.txt",
        text + text + waypoints,
-       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with upt2txt, "
+       "or be blank; this is a receiver file ($PMGN sentences): convert it with upt2txt, "
        "rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT"},
-      {"a sentence at the start of a line only", ConversionKind::kTextToWaypoints, "ok.txt",
-       text + "3203 $PMGN" + text, ""},
+      {"a sentence not at the start of a line", ConversionKind::kTextToWaypoints, "odd.txt",
+       text + "3203 $PMGN" + text,
+       "'3203 $PMGN320327.360000 351220.700000' is not coordinate text: a line must look like "
+       "320327.360000 351220.700000 (the latitude's DDMM and seconds, one blank, the "
+       "longitude's), or be blank."},
       {"coordinate text to waypoints to text", ConversionKind::kWaypointsToText, "trip.txt", text,
        noReceiverFile},
       {"coordinate text to tracks to text", ConversionKind::kTracksToText, "trip.log", text,
@@ -375,7 +381,8 @@ TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
        "\r\n  \r\n" + waypoints, ""},
       {"empty file", ConversionKind::kTracksToText, "empty.log", "", ""},
       {"XML", ConversionKind::kTracksToText, "trip.gpx.log", "<?xml version=\"1.0\"?>\n<gpx>\n",
-       noReceiverFile},
+       "this is XML, as GPX is, not a receiver file: convert a GPX file with gpx2upt, gpx2rte, "
+       "gpx2log or gpx2all: the key GPX"},
   };
   for (const auto& row : rows) {
     TempDir dir;
@@ -391,7 +398,7 @@ TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
       EXPECT_NE(ReadFile(dir / "old"), "old output\r\n") << row.name;
       continue;
     }
-    EXPECT_TRUE(failure.starts_with(row.message)) << row.name << ": " << failure;
+    EXPECT_NE(failure.find(row.message), std::string::npos) << row.name << ": " << failure;
     EXPECT_EQ(ReadFile(dir / "old"), "old output\r\n") << row.name;
     EXPECT_EQ(ReadFile(dir / row.file), row.content) << row.name;
     EXPECT_TRUE(harness.listBox2.lines.empty()) << row.name;
@@ -467,12 +474,14 @@ TEST(ConversionRun, ABatchNeverReplacesItsOwnOutput) {
 // files at once.
 TEST(ConversionRun, AFailedRunClosesItsFiles) {
   TempDir dir;
-  WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n\r\n");
+  WriteFile(dir / "t.txt", "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n.\r\n");
   RunHarness harness;
-  EXPECT_EQ(FailureOf([&] { harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt"); }),
-            "'' is not a valid integer value.");
-  EXPECT_EQ(harness.listBox1.lines.size(), 3u);  // the failing line is echoed
-  EXPECT_EQ(harness.listBox2.lines.size(), 2u);
+  EXPECT_EQ(FailureOf([&] { harness.Convert(ConversionKind::kTextToRoutes, dir / "t.txt"); })
+                .substr(0, 25),
+            "'.' is not coordinate tex");
+  // The first pass refused the file: nothing was converted or echoed.
+  EXPECT_TRUE(harness.listBox1.lines.empty());
+  EXPECT_TRUE(harness.listBox2.lines.empty());
   EXPECT_TRUE(harness.listBox3.lines.empty());
   EXPECT_FALSE(Exists(dir / "t.RTE"));
 

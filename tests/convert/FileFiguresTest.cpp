@@ -13,6 +13,7 @@
 
 #include "convert/ConversionRun.h"
 #include "convert/Figures.h"
+#include "convert/FiguresText.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/PathRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -158,6 +159,13 @@ TEST(FileFigures, PointsAsTheConversionsReadThem) {
   ASSERT_FALSE(track.points.paths.empty());
   EXPECT_NEAR(track.points.paths[0].points[0].longitude, -(123 + 5.1234 / 60), 1e-12);
   EXPECT_EQ(track.points.paths.back().name, "DAY2");  // a change of name, a track of its own
+}
+
+// The figures line the README gives for the walk it shows in figures.
+TEST(FileFigures, TheDocumentedScreenLine) {
+  Reading walk;
+  Read(ConversionKind::kTracksToText, "figures-walk.log", walk);
+  EXPECT_EQ(ScreenLine(walk.figures), "4.5 km, 29 min");
 }
 
 // The `info` line of each kind of file, and the exit status of a file that cannot be read.

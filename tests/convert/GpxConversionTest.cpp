@@ -75,23 +75,66 @@ TEST(ReceiverToGpx, SkippedLinesCountedWithTheFirstFewNumbers) {
   EXPECT_EQ(report.badChecksums, 0u);
 }
 
-TEST(ReceiverToGpx, SentencesOfAnotherKindOfFileAreSkipped) {
+// Check fix for upt2gpx of a track log writing an empty GPX: every sentence a file holds is kept,
+// whatever the kind of file it is taken for.
+TEST(ReceiverToGpx, EverySentenceIsKeptWhateverTheFileIsTakenFor) {
   TempDir dir;
   const std::string lines =
-      "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\n"
       "$PMGNTRK,3203.456,N,03512.345,E,00100,M,,A,,*5D\r\n"
+      "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\n"
+      "$PMGNWPL,3204.456,N,03512.345,E,0000,M,B,,a*27\r\n"
       "$PMGNRTE,1,1,c,1,R,A,a,,a*3A\r\n";
+  WriteFile(dir / "in", lines);
+  std::string written;
   for (const auto kind :
        {FileFormat::kWaypointFile, FileFormat::kRouteFile, FileFormat::kTrackFile}) {
-    WriteFile(dir / "in", lines);
     const auto report = test::WriteGpx({{dir / "in", kind}}, dir / "out.gpx");
-    ASSERT_EQ(report.skippedLines.size(), 1u);
-    const std::vector<std::uint64_t> expected =
-        kind == FileFormat::kWaypointFile ? std::vector<std::uint64_t>{2, 3}
-        : kind == FileFormat::kRouteFile  ? std::vector<std::uint64_t>{2}
-                                             : std::vector<std::uint64_t>{1, 3};
-    EXPECT_EQ(report.skippedLines[0].lines.first, expected);
+    EXPECT_TRUE(report.skippedLines.empty());
+    EXPECT_EQ(report.waypoints, 1u);  // B; A is the route's point
+    EXPECT_EQ(report.routes, 1u);
+    EXPECT_EQ(report.routePoints, 1u);
+    EXPECT_EQ(report.tracks, 1u);
+    EXPECT_EQ(report.trackPoints, 1u);
+    // The same GPX, whatever the kind.
+    const std::string gpx = ReadFile(dir / "out.gpx").value_or("");
+    if (!written.empty()) {
+      EXPECT_EQ(gpx, written);
+    }
+    written = gpx;
   }
+  EXPECT_LT(written.find("<wpt"), written.find("<rte>"));
+  EXPECT_LT(written.find("<rte>"), written.find("<trk>"));
+}
+
+// Check fix for an empty <gpx> written, and reported as done, for a file without a point: it is
+// refused, naming what it holds, and no GPX is written.
+TEST(ReceiverToGpx, FilesWithoutAPointWriteNoGpx) {
+  TempDir dir;
+  WriteFile(dir / "end.upt", "$PMGNCMD,END*3D\r\n");
+  WriteFile(dir / "junk.log", "$PMGNTRK,3203.456,N\r\nnot a sentence\r\n$PMGNCMD,END*3D\r\n");
+  WriteFile(dir / "lost.rte", "$PMGNRTE,1,1,c,1,R,A,a,,a*3A\r\n");
+  const auto failure = [&](const std::vector<ReceiverInput>& inputs) {
+    try {
+      test::WriteGpx(inputs, dir / "out.gpx");
+    } catch (const EWrongKind& error) {
+      EXPECT_EQ(error.File(), inputs.front().path);
+      return error.Message();
+    }
+    return std::string("converted");
+  };
+  EXPECT_EQ(failure({{dir / "end.upt", FileFormat::kWaypointFile}}),
+            "end.upt holds no waypoint, route point or track point, only the sentences that frame "
+            "one; a GPX of it would be empty, so none is written");
+  EXPECT_EQ(failure({{dir / "junk.log", FileFormat::kTrackFile}}),
+            "junk.log holds no waypoint, route point or track point: 2 lines that no receiver "
+            "reads; a GPX of it would be empty, so none is written");
+  EXPECT_EQ(failure({{dir / "end.upt", FileFormat::kWaypointFile},
+                     {dir / "lost.rte", FileFormat::kRouteFile},
+                     {dir / "junk.log", FileFormat::kTrackFile}}),
+            "end.upt, lost.rte and junk.log hold no waypoint, route point or track point: 2 lines "
+            "of junk.log that no receiver reads; 1 route point that names no waypoint of its "
+            "file; a GPX of them would be empty, so none is written");
+  EXPECT_FALSE(Exists(dir / "out.gpx"));
 }
 
 TEST(ReceiverToGpx, MissingInputLeavesNoOutput) {

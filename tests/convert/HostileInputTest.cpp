@@ -60,6 +60,8 @@ bool IsTableMessage(const std::string& err, const std::string& input) {
   static const std::regex message(
       "(line [0-9]+: )?(File not found|Invalid filename|Too many open files|File access denied"
       "|I/O error [0-9]+|'.*' is not a valid integer value|this is no receiver file: .*"
+      "|'.*'(\\.\\.\\.)? is not coordinate text: .*"
+      "|this is XML, .*"
       "|this is a receiver file .*)\\.\n",
       std::regex::extended);
   const std::string head = "wayferry-cli: " + input + ": ";
@@ -96,6 +98,11 @@ TEST(HostileInput, OddContentInEveryKindCompletesOrFailsCleanly) {
            " 3512." + hugeSeconds +
            "\r\n32034.9e-324 35121e-400\r\n"
            "$PMGNWPL,32039e99,N,0351-0.0,E\r\n$PMGNWPL,3203.nan,S,0351.inf,W\r\n"},
+      // Coordinate text whose seconds lie beyond the range of a double, which the text kinds
+      // convert (the lines above they refuse at the first).
+      {"positions at the limits of the numbers",
+       "3203" + hugeSeconds + " 3512." + hugeSeconds + "\r\n3203." + hugeSeconds + " 35120." +
+           std::string(400, '0') + "1\r\n"},
   };
   for (const auto& content : contents) {
     SCOPED_TRACE(content.name);
@@ -307,7 +314,10 @@ TEST(HostileInput, MessagesCarryNoControlCharactersToTheTerminal) {
   TempDir dir;
   WriteFile(dir / "bad.txt", "3\x1b]0;\x07 351220.700000\r\n");
   const CliResult bad = RunCli({"convert", "txt2rte", "bad.txt"}, dir);
-  EXPECT_EQ(bad.err, "wayferry-cli: bad.txt: line 1: '3\\x1B]0' is not a valid integer value.\n");
+  EXPECT_EQ(bad.err,
+            "wayferry-cli: bad.txt: line 1: '3\\x1B]0;\\x07 351220.700000' is not coordinate text: "
+            "a line must look like 320327.360000 351220.700000 (the latitude's DDMM and seconds, "
+            "one blank, the longitude's), or be blank.\n");
   const CliResult missing = RunCli({"convert", "upt2txt", "a\nb\x1b[31m.upt"}, dir);
   EXPECT_EQ(missing.err, "wayferry-cli: a\\x0Ab\\x1B[31m.upt: File not found.\n");
 }

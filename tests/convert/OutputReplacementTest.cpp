@@ -77,7 +77,7 @@ struct FailingCase {
 // file without its route sentences and terminator, which the receiver may load).
 TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
   const FailingCase cases[] = {
-      {"route conversion stopping on a bad integer over a good route file",
+      {"route conversion refusing a line that is no position, over a good route file",
        [](const TempDir& dir) {
          WriteFile(dir / "trip.txt",
                    "320327.360000 351220.700000\r\n32x41.500000 35130.000000\r\n");
@@ -85,8 +85,12 @@ TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
        },
        {"txt2rte", "trip.txt"},
        ConversionKind::kTextToRoutes,
-       "'32x4' is not a valid integer value.",
-       "wayferry-cli: trip.txt: line 2: '32x4' is not a valid integer value.\n"},
+       "'32x41.500000 35130.000000' is not coordinate text: a line must look like "
+       "320327.360000 351220.700000 (the latitude's DDMM and seconds, one blank, the "
+       "longitude's), or be blank.",
+       "wayferry-cli: trip.txt: line 2: '32x41.500000 35130.000000' is not coordinate text: a "
+       "line must look like 320327.360000 351220.700000 (the latitude's DDMM and seconds, one "
+       "blank, the longitude's), or be blank.\n"},
       {"waypoint conversion over an existing output it may not replace",
        [](const TempDir& dir) {
          WriteFile(dir / "trip.txt", "320327.360000 351220.700000\r\n");
@@ -130,10 +134,15 @@ TEST(OutputReplacement, AFailedRunLeavesTheFolderAsItWas) {
        },
        {"txt2rte", "trip.txt"},
        ConversionKind::kTextToRoutes,
-       "this is a receiver file ($PMGN sentences), not coordinate text: convert it with upt2txt, "
-       "rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT.",
-       "wayferry-cli: trip.txt: this is a receiver file ($PMGN sentences), not coordinate text: "
-       "convert it with upt2txt, rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT.\n"},
+       "'$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B' is not coordinate text: a line "
+       "must look like 320327.360000 351220.700000 (the latitude's DDMM and seconds, one blank, "
+       "the longitude's), or be blank; this is a receiver file ($PMGN sentences): convert it "
+       "with upt2txt, rte2txt or log2txt: the keys WPT>TXT, RTE>TXT or LOG>TXT.",
+       "wayferry-cli: trip.txt: line 1: '$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B' is "
+       "not coordinate text: a line must look like 320327.360000 351220.700000 (the latitude's "
+       "DDMM and seconds, one blank, the longitude's), or be blank; this is a receiver file "
+       "($PMGN sentences): convert it with upt2txt, rte2txt or log2txt: the keys WPT>TXT, "
+       "RTE>TXT or LOG>TXT.\n"},
   };
   for (const auto& item : cases) {
     for (const bool throughCli : {true, false}) {

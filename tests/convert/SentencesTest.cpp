@@ -81,10 +81,10 @@ TEST(WaypointFile, ThreePointExample) {
   EXPECT_EQ(harness.listBox3.lines, std::vector<std::string>{"Convertion Completed."});
 }
 
-// Coordinate text to receiver files byte for byte (letter K, date 12/15/26): well-formed and
-// malformed lines (no blank, two blanks, control characters, seconds of 60 and more, negative
-// seconds, an empty line) to a waypoint file; duplicates, the origin and two routes, the second
-// of an odd count, to a route file.
+// Coordinate text to receiver files byte for byte (letter K, date 12/15/26): lines of every shape
+// (control characters after the seconds, seconds of 60 and more, an empty line, left out) to a
+// waypoint file; duplicates, the origin and two routes, the second of an odd count, to a route
+// file.
 TEST(TextToDevice, Golden) {
   struct Row {
     ConversionKind kind;
@@ -131,9 +131,13 @@ TEST(TextToDevice, AWholeMinuteCarries) {
       EXPECT_EQ(written.substr(0, expected.size()), expected) << row.name;
     }
   }
-  // A DDMM that is not digits keeps its text (the route file stops at it, as ever).
-  EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, "3a4659.990000 35 259.990000\r\n"),
-            CrLfLines({"$PMGNWPL,3a46.000,N,035 2.000,E,0000,M,K0000,,a*6B", "$PMGNCMD,END*3D"}));
+  // A DDMM that is not digits has nothing to carry into: the line is refused.
+  for (const auto kind : {ConversionKind::kTextToWaypoints, ConversionKind::kTextToRoutes}) {
+    TempDir dir;
+    RunHarness harness;
+    WriteFile(dir / "in.txt", "3a4659.990000 35 259.990000\r\n");
+    EXPECT_THROW(harness.Convert(kind, dir / "in.txt"), EWrongKind);
+  }
   // The route file's duplicate nudge lifts a longitude of .999 to 1.000, which carries; the next
   // duplicate compares with the value the nudge made, as ever, and is not lifted.
   const std::string route =
@@ -145,39 +149,45 @@ TEST(TextToDevice, AWholeMinuteCarries) {
   EXPECT_NE(route.find("$PMGNWPL,3203.456,N,03512.999,E,0000,M,K0002,"), std::string::npos);
 }
 
-// Lines the text-to-device kinds take at fixed places whatever they hold.
-TEST(WaypointFile, MalformedLinesGiveDeterministicSentences) {
+// Lines of the less common shapes, cut at their fixed places; lines of no position are refused.
+TEST(WaypointFile, LinesOfEveryShapeGiveTheirSentences) {
   struct Row {
     const char* name;
-    std::string line, sentence;  // the sentence as the line's waypoint number 0
+    std::string line, sentence;  // the sentence as the line's waypoint number 0; empty: refused
   };
   const Row rows[] = {
-      {"no blank", "320327.360000", "$PMGNWPL,3203.000,N,03203.456,E,0000,M,K0000,,a*28"},
-      {"two blanks", "320327.360000  351220.700000",
-       "$PMGNWPL,3203.456,N,0 351.678,E,0000,M,K0000,,a*34"},
+      {"no blank", "320327.360000", ""},
+      {"two blanks", "320327.360000  351220.700000", ""},
       {"control characters after the seconds", "320327.360000 351220.700000\t \x01",
        "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D"},
       {"a minute of seconds carries, more are not folded", "320360.000000 351299.000000",
        "$PMGNWPL,3204.000,N,03512.650,E,0000,M,K0000,,a*2C"},
       {"seconds just below a minute carry", "320359.980000 351259.940000",
        "$PMGNWPL,3204.000,N,03512.999,E,0000,M,K0000,,a*26"},
-      {"negative seconds", "3203-27.360000 351220.700000",
-       "$PMGNWPL,32030.45,N,03512.345,E,0000,M,K0000,,a*2B"},
+      {"negative seconds", "3203-27.360000 351220.700000", ""},
       {"seconds with a leading zero", "320401.500000 351300.000000",
        "$PMGNWPL,3204.025,N,03513.000,E,0000,M,K0000,,a*29"},
   };
   for (const auto& row : rows) {
+    if (row.sentence.empty()) {
+      TempDir dir;
+      RunHarness harness;
+      WriteFile(dir / "in.txt", row.line + "\r\n");
+      EXPECT_THROW(harness.Convert(ConversionKind::kTextToWaypoints, dir / "in.txt"), EWrongKind)
+          << row.name;
+      continue;
+    }
     EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, row.line + "\r\n"),
               CrLfLines({row.sentence, "$PMGNCMD,END*3D"}))
         << row.name;
   }
-  // An empty line still uses up a waypoint number.
+  // Check fix for an empty line that became a waypoint at 0 0: it is left out, and the names run
+  // on over the lines of points.
   EXPECT_EQ(
       ConvertText(ConversionKind::kTextToWaypoints,
-                  CrLfLines({"320327.360000 351220.700000", "320327.360000 351220.700000", ""})),
+                  CrLfLines({"320327.360000 351220.700000", "", "320327.360000 351220.700000", ""})),
       CrLfLines({"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
-                 "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0001,,a*2C",
-                 "$PMGNWPL,.000,N,0.000,E,0000,M,K0002,,a*2D", "$PMGNCMD,END*3D"}));
+                 "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0001,,a*2C", "$PMGNCMD,END*3D"}));
   // Nothing to convert: the terminator alone.
   EXPECT_EQ(ConvertText(ConversionKind::kTextToWaypoints, ""), CrLfLines({"$PMGNCMD,END*3D"}));
 }
@@ -295,18 +305,18 @@ TEST(RouteFile, DuplicateNudge) {
   EXPECT_EQ(Fields(plain[1])[3], "03512.345");
 }
 
+// A degrees-and-minutes text that is no integer is refused in the first pass, before anything is
+// written or echoed: the message quotes the line, and the run carries its number.
 TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
   struct Row {
     const char* name;
-    std::string badLine, message;
+    std::string badLine;
   };
   const Row rows[] = {
-      {"letter in the latitude", "32a327.360000 351220.700000",
-       "'32a3' is not a valid integer value."},
-      {"point in the longitude", "320327.360000 35.220.700000",
-       "'035.2' is not a valid integer value."},
-      {"two blanks", "320327.360000  351220.700000", "'0 351' is not a valid integer value."},
-      {"empty line", "", "'' is not a valid integer value."},
+      {"letter in the latitude", "32a327.360000 351220.700000"},
+      {"point in the longitude", "320327.360000 35.220.700000"},
+      {"two blanks", "320327.360000  351220.700000"},
+      {"blank in the latitude", "32 327.360000 351220.700000"},
   };
   for (const auto& row : rows) {
     TempDir dir;
@@ -316,15 +326,16 @@ TEST(RouteFile, StopsAtADegreesAndMinutesTextThatIsNoInteger) {
     try {
       harness.Convert(ConversionKind::kTextToRoutes, dir / "in.txt");
       ADD_FAILURE() << row.name << ": completed";
-    } catch (const EConvertError& error) {
-      EXPECT_EQ(ErrorBoxText(error.Message()), row.message) << row.name;
+    } catch (const EWrongKind& error) {
+      EXPECT_TRUE(ErrorBoxText(error.Message()).starts_with("'" + row.badLine + "' is not "))
+          << row.name;
+      EXPECT_EQ(error.Line(), 3u) << row.name;
     }
-    // No route file without its route sentences and terminator is left behind; the lines before
-    // the failing one were converted and echoed, but no completion line is added.
+    // No route file is left behind, and nothing was converted or echoed.
     EXPECT_FALSE(test::Exists(dir / "in.RTE")) << row.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << row.name;
-    EXPECT_EQ(harness.listBox1.lines.size(), 3u) << row.name;
-    EXPECT_EQ(harness.listBox2.lines.size(), 2u) << row.name;
+    EXPECT_TRUE(harness.listBox1.lines.empty()) << row.name;
+    EXPECT_TRUE(harness.listBox2.lines.empty()) << row.name;
     EXPECT_TRUE(harness.listBox3.lines.empty()) << row.name;
   }
 }

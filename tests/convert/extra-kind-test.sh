@@ -11,9 +11,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$cli" convert --help | grep -q '^ *txt2low   coordinate text *-> the same text in lower case' ||
   { echo "FAILED: the help does not list txt2low"; exit 1; }
-printf 'ABC 12.5X\r\nDeF\r\n' >"$work/Trip.txt"
+# Its input is coordinate text, which is checked as every kind that reads it checks it: positions
+# (digits alone, which lower case leaves as they are) and blank lines.
+printf '320327.360000 351220.700000\r\n\r\n32041.5 35130\r\n' >"$work/Trip.txt"
 out=$("$cli" convert txt2low "$work/Trip.txt")
 [ "$out" = "$work/Trip.LOW" ] || { echo "FAILED: printed $out"; exit 1; }
-[ "$(cat "$work/Trip.LOW")" = "$(printf 'abc 12.5x\r\ndef\r')" ] ||
+[ "$(cat "$work/Trip.LOW")" = "$(printf '320327.360000 351220.700000\r\n\r\n32041.5 35130\r')" ] ||
   { echo "FAILED: wrote $(od -c "$work/Trip.LOW")"; exit 1; }
 echo "txt2low converts: $(tr -d '\r' <"$work/Trip.LOW" | tr '\n' ' ')"

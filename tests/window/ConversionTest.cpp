@@ -45,6 +45,8 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void hostileInputs();
   void wrongKindReachesTheErrorBox_data();
   void wrongKindReachesTheErrorBox();
+  void textKeysCheckEveryLine_data();
+  void textKeysCheckEveryLine();
   void pointsTheTextCannotHoldAreSaid();
   void dialogFiltersOfOneOrSeveralPatterns();
   void gpxKeyConvertsBothWays_data();
@@ -265,7 +267,10 @@ void ConversionTest::busyPointerOnlyWhileARunLasts() {
   };
   TempDir dir;
   WriteFile(dir / "trip.txt", "320327.360000 351220.700000\r\n");
-  WriteFile(dir / "bad.txt", "320327.360000 351220.700000\r\nbad\r\n");
+  // A run that fails once it has begun to convert: its output, on a full device, cannot be written.
+  if (!test::Exists("/dev/full")) QSKIP("no /dev/full on this system");
+  WriteFile(dir / "bad.txt", "320327.360000 351220.700000\r\n");
+  std::filesystem::create_symlink("/dev/full", dir / "bad.RTE");
   form_->ConvertFile(ConversionKind::kTextToWaypoints, QString::fromStdString(dir / "trip.txt"));
   QCOMPARE(clock.shapes, QList<int>{Qt::WaitCursor});
   QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -344,10 +349,13 @@ void ConversionTest::failuresReachTheErrorBox_data() {
                                        << "self.TXT"
                                        << "I/O error 32."
                                        << "self.TXT" << 0 << "The output is the input itself.";
-  QTest::newRow("not an integer, line 2") << "Image5"
-                                          << "bad.txt"
-                                          << "'32x3' is not a valid integer value."
-                                          << "bad.txt" << 2 << "";
+  QTest::newRow("no position, line 2")
+      << "Image5"
+      << "bad.txt"
+      << "'32x327.360000 351220.700000' is not coordinate text: a line must look like "
+         "320327.360000 351220.700000 (the latitude's DDMM and seconds, one blank, the "
+         "longitude's), or be blank."
+      << "bad.txt" << 2 << "";
   // A folder where the output goes cannot be replaced, by root either.
   QTest::newRow("output name taken by a folder") << "Image4"
                                                  << "blocked.rte"
@@ -410,7 +418,7 @@ void ConversionTest::errorBoxShowsTheDetailUnderTheMessage() {
   TempDir dir;
   // A name that would be markup if the box took its text for rich text.
   const std::string input = dir / "<b>bad.txt";
-  WriteFile(input, "320327.360000 351220.700000\r\n\r\n");
+  WriteFile(input, "320327.360000 351220.700000\r\n3x\r\n");
   answer_ = input;
   QString text, informative, detailed;
   QList<Qt::TextFormat> formats;  // of the labels that show the message and the detail
@@ -436,7 +444,7 @@ void ConversionTest::errorBoxShowsTheDetailUnderTheMessage() {
   watcher.stop();
   Application->MainForm = nullptr;
   QVERIFY(closed);
-  QCOMPARE(text, QStringLiteral("'' is not a valid integer value."));
+  QVERIFY2(text.startsWith(QStringLiteral("'3x' is not coordinate text: ")), qPrintable(text));
   QCOMPARE(informative, "File: " + QString::fromStdString(input) + "\nLine: 2");
   QVERIFY(detailed.isEmpty());  // nothing hidden behind a "Show Details..." button
   QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
@@ -456,7 +464,7 @@ void ConversionTest::hostileInputs_data() {
                                                               << "";
   QTest::newRow("binary, text to route") << "Image5"
                                          << "binary"
-                                         << "is not a valid integer value.";
+                                         << "longitude's), or be blank.";
   QTest::newRow("line of 64 MB without an end") << "Image8"
                                                 << "endless"
                                                 << "";
@@ -503,7 +511,7 @@ void ConversionTest::hostileInputs() {
     QCOMPARE(errors_.size(), 1);
     QVERIFY2(errors_[0].endsWith(message), qPrintable(errors_[0]));
     // A NUL byte of the quoted line is shown, not taken for the end of the message.
-    if (message.contains("integer")) {
+    if (message.contains("blank")) {
       QVERIFY2(errors_[0].startsWith("'\\x00"), qPrintable(errors_[0]));
     }
     QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
@@ -531,18 +539,19 @@ void ConversionTest::wrongKindReachesTheErrorBox_data() {
   QTest::addColumn<ConversionKind>("kind");
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("content");
+  QTest::addColumn<int>("line");  // the line the detail names; 0 for none
   QTest::newRow("coordinate text on WPT>TXT")
       << "Image2" << ConversionKind::kWaypointsToText << "trip.upt"
-      << "320327.360000 351220.700000\r\n";
+      << "320327.360000 351220.700000\r\n" << 0;
   QTest::newRow("coordinate text on LOG>TXT, after blank lines")
       << "Image8" << ConversionKind::kTracksToText << "day.log"
-      << " \r\n\r\n320327.360000 351220.700000\r\n";
+      << " \r\n\r\n320327.360000 351220.700000\r\n" << 0;
   QTest::newRow("waypoint file on TXT>RTE")
       << "Image5" << ConversionKind::kTextToRoutes << "points.txt"
-      << "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n";
+      << "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n" << 1;
   QTest::newRow("route file on TXT>WPT, the sentence not first")
       << "Image3" << ConversionKind::kTextToWaypoints << "r.txt"
-      << "320327.360000 351220.700000\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n";
+      << "320327.360000 351220.700000\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n" << 2;
 }
 
 // A file of the wrong kind is refused before anything is written: the error box shows the
@@ -552,6 +561,7 @@ void ConversionTest::wrongKindReachesTheErrorBox() {
   QFETCH(ConversionKind, kind);
   QFETCH(QString, name);
   QFETCH(QString, content);
+  QFETCH(int, line);
   TempDir dir;
   const std::string input = dir / name.toStdString();
   WriteFile(input, content.toStdString());
@@ -562,7 +572,80 @@ void ConversionTest::wrongKindReachesTheErrorBox() {
   PointAt(form_->findChild<TImage*>(area), QPoint(5, 5));
   QTest::mouseClick(form_->findChild<TImage*>(area), Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(errors_, QStringList{expected});
-  QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(input)});
+  QString detail = "File: " + QString::fromStdString(input);
+  if (line != 0) detail += QStringLiteral("\nLine: %1").arg(line);
+  QCOMPARE(errorDetails_, QStringList{detail});
+  QCOMPARE(FolderContents(dir), before);
+  QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
+  QVERIFY(form_->ShownResult() == nullptr);
+}
+
+void ConversionTest::textKeysCheckEveryLine_data() {
+  QTest::addColumn<QString>("area");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<int>("waypoints");  // of a file that converts; 0 when it is refused
+  QTest::addColumn<int>("line");       // the refused line
+  struct Row {
+    const char* name;
+    QByteArray content;
+    int waypoints, line;
+  };
+  const Row rows[] = {
+      {"six decimals, CR LF", "320327.360000 351220.700000\r\n", 1, 0},
+      {"seconds below ten and no fraction, LF, blank lines left out",
+       "\n32041.5 35130\n\n \t\n320410 351330\n\n", 2, 0},
+      {"trailing blanks, a last line without its end", "320327.360000 351220.700000 \t", 1, 0},
+      {"words", "hello world\r\n", 0, 1},
+      {"a GPX file", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n", 0, 1},
+      {"a receiver sentence after a position",
+       "320327.360000 351220.700000\r\n$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n", 0,
+       2},
+      {"a tab between the fields", "\r\n320327.360000\t351220.700000\r\n", 0, 2},
+      {"a leading blank", " 320327.360000 351220.700000\r\n", 0, 1},
+      {"a letter in the seconds", "31463x.12 3513\r\n", 0, 1},
+      {"two dots", "320327.36.0 351220.7\r\n", 0, 1},
+      {"one field", "320327.360000\r\n", 0, 1},
+  };
+  for (const char* area : {"Image3", "Image5"}) {
+    for (const Row& row : rows) {
+      QTest::addRow("%s, %s", area, row.name) << area << row.content << row.waypoints << row.line;
+    }
+  }
+}
+
+// Check fix for anything at all becoming waypoints on the keys TXT>WPT and TXT>RTE: a file whose
+// lines are positions or blank converts, the blank lines left out; any other line refuses the
+// file before anything is written, the error box naming the line.
+void ConversionTest::textKeysCheckEveryLine() {
+  QFETCH(QString, area);
+  QFETCH(QByteArray, content);
+  QFETCH(int, waypoints);
+  QFETCH(int, line);
+  TempDir dir;
+  const std::string input = dir / "in.txt";
+  WriteFile(input, content.toStdString());
+  const auto before = FolderContents(dir);
+  answer_ = input;
+  QTest::mouseClick(form_->findChild<TImage*>(area), Qt::LeftButton, {}, QPoint(5, 5));
+  if (waypoints > 0) {
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+    QVERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
+    const std::string output =
+        ReadFile(dir / (area == "Image3" ? "in.UPT" : "in.RTE")).value_or("");
+    int sentences = 0;
+    for (auto at = output.find("$PMGNWPL"); at != std::string::npos;
+         at = output.find("$PMGNWPL", at + 1)) {
+      ++sentences;
+    }
+    QCOMPARE(sentences, waypoints);
+    return;
+  }
+  QCOMPARE(errors_.size(), 1);
+  QVERIFY2(errors_[0].contains(QLatin1String(" is not coordinate text: a line must look like "
+                                             "320327.360000 351220.700000")),
+           qPrintable(errors_[0]));
+  QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(input) +
+                                      QStringLiteral("\nLine: %1").arg(line)});
   QCOMPARE(FolderContents(dir), before);
   QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
   QVERIFY(form_->ShownResult() == nullptr);
