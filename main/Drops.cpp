@@ -80,6 +80,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
 
 void TForm1::ConvertGivenFiles(const QStringList& paths, const KeyRow* key, FilesFrom from) {
   if (paths.isEmpty()) return;
+  CloseNotes();
   const std::optional<QList<FileRun>> runs = RunsOf(paths, key, from);
   if (!runs) return;
   ConvertFiles(*runs, from == FilesFrom::kDrop ? "drop it on its own to replace it"

@@ -88,24 +88,21 @@ void ConversionTest::conversions_data() {
       << "trip.upt" << waypoint + "\r\n$PMGNCMD,END*3D\r\n"
       << "Waypoint files (*.upt)"
       << "trip.TXT" << QStringList{"Explorist Way Points", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"}
-      << QStringList{"trip.TXT", "1 point", "1 waypoint"};
+      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 waypoint"};
   QTest::newRow("Image4 route to text")
       << "Image4"
       << "trip.rte"
       << waypoint + "\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n$PMGNCMD,END*3D\r\n"
       << "Route files (*.rte)"
       << "trip.TXT" << QStringList{"Explorist Route", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"}
-      << QStringList{"trip.TXT", "1 point", "1 route, 0 m"};
+      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 route, 0 m"};
   QTest::newRow("Image8 track to text")
       << "Image8"
       << "trip.log"
       << "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r"
       << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"}
-      << QStringList{"32041.500000 35130.000000"}
-      << QStringList{"trip.TXT", "1 point", "0 m, 0 min"};
+      << QStringList{"32041.500000 35130.000000"} << QStringList{"trip.TXT", "0 m, 0 min"};
   QTest::newRow("Image3 text to waypoints")
       << "Image3"
       << "trip.txt"
@@ -113,7 +110,7 @@ void ConversionTest::conversions_data() {
       << "Text files (*.txt)"
       << "trip.UPT" << QStringList{"Turbo CD to", "Explorist Way Points"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.UPT", "1 waypoint", "1 waypoint"};
+      << QStringList{"trip.UPT", "1 waypoint"};
   QTest::newRow("Image5 text to route")
       << "Image5"
       << "trip.txt"
@@ -122,7 +119,7 @@ void ConversionTest::conversions_data() {
       << "trip.RTE" << QStringList{"Turbo CD", "to Explorist Route"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                      "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.RTE", "1 waypoint", "1 route line", "1 route, 0 m"};
+      << QStringList{"trip.RTE", "1 route, 0 m"};
 }
 
 // Pointing at a key shows its caption; the click runs its conversion with the kind's filter,
@@ -165,8 +162,8 @@ void ConversionTest::conversions() {
   QCOMPARE(ShownLines(form_->ListBox2), echoed);
 }
 
-// The report below the completion line: the output's name without its folders, then each count
-// the run gives, then what the text cannot hold.
+// A run's whole result, as the notes box shows it: the output's name without its folders (the
+// screen's name line), then each count the run gives, then what the text cannot hold.
 void ConversionTest::resultLines() {
   struct Case {
     const char* name;
@@ -207,12 +204,12 @@ void ConversionTest::resultLines() {
        "/gps/west.TXT",
        {{3, "point", "points"}},
        1,
-       {"west.TXT", "3 points", "1 point held as", "north/east below 100\u00b0"}},
+       {"west.TXT", "3 points", "1 point held as north/east below 100\u00b0"}},
       {"many",
        "/gps/w.TXT",
        {{7, "point", "points"}},
        7,
-       {"w.TXT", "7 points", "7 points held as", "north/east below 100\u00b0"}},
+       {"w.TXT", "7 points", "7 points held as north/east below 100\u00b0"}},
       // A name the file system spells in bytes that are not UTF-8 shows as Latin-1.
       {"name in Latin-1 bytes",
        "/gps/\xdc"
@@ -228,7 +225,8 @@ void ConversionTest::resultLines() {
     result.output = c.output;
     result.counts = c.counts;
     result.pointsTextCannotHold = c.cannotHold;
-    QCOMPARE(ResultLines(result, form_->ListBox3->fontMetrics(), 1000), c.lines);
+    QCOMPARE(ResultSection(result, {}).split(QLatin1Char('\n')), c.lines);
+    QCOMPARE(OutputNamesLine(result), c.lines.front());
   }
 }
 
@@ -243,7 +241,7 @@ void ConversionTest::longOutputNameFitsThePanel() {
                      QString::fromStdString(dir / (stem + ".log").toStdString()));
   QVERIFY(test::Exists(dir / (stem + ".TXT").toStdString()));
   const QStringList lines = Lines(form_->ListBox3);
-  QCOMPARE(lines.size(), 4);  // the completion, the name, the count, the figures
+  QCOMPARE(lines.size(), 3);  // the completion, the name, the figures
   const QString name = lines[1];
   QVERIFY2(name.startsWith("a-very") && name.endsWith("2005.TXT") && name.contains("..."),
            qPrintable(name));
@@ -569,9 +567,9 @@ void ConversionTest::wrongKindReachesTheErrorBox() {
 }
 
 // A receiver file of the western hemisphere converts, as the format has it, into points that the
-// text holds as eastern ones: the panel says how many, in lines that fit it. The figures of points
-// half the earth apart are too wide for one line: they take two, every digit shown (an ellipsis
-// in the middle made "17035 km" read "35 km").
+// text holds as eastern ones: a note, which the screen counts and the notes box says. Figures too
+// wide for the count beside them lose their details before any digit (an ellipsis in the middle
+// made "17035 km" read "35 km").
 void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   TempDir dir;
   WriteFile(dir / "west.upt",
@@ -585,24 +583,27 @@ void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "west.TXT",
-                        "3 points", "2 points held as", "north/east below 100\u00b0", "3 waypoints",
-                        "17035 \u00d7 7317 km"}));
+                        "3 waypoints \u00b7 1 note"}));
   QCOMPARE(ShownLines(form_->ListBox3), Lines(form_->ListBox3));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QVERIFY(form_->ShownResult() != nullptr);
   QCOMPARE(form_->ShownResult()->pointsTextCannotHold, 2u);
 
-  // The widest such report, of a track of millions of points, fits as well.
-  RunResult huge{};
-  huge.output = dir / "a-day-along-the-coast.TXT";
-  huge.counts = {{1'500'000, "point", "points"}};
-  huge.pointsTextCannotHold = 1'500'000;
-  form_->ListBox3->Clear();
-  for (const QString& line : ResultLines(huge, form_->ListBox3->fontMetrics(), 1000)) {
-    form_->ListBox3->Add(line.toUtf8().toStdString());
-  }
-  QCOMPARE(form_->ListBox3->Count(), 4u);
-  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  // The figures of points half the earth apart and the count of notes fit one line, shortened
+  // as they must be; with a line to spare the count goes on a line of its own.
+  const QFontMetrics metrics = form_->ListBox3->fontMetrics();
+  const int width = form_->ListBox3->viewport()->width() - 6;
+  const QString wide = QStringLiteral("1234567 waypoints, 17035 \u00d7 7317 km");
+  const QStringList one = FiguresLines(wide, 12, metrics, width, false);
+  QCOMPARE(one.size(), 1);
+  QVERIFY2(one[0].startsWith("1234567 w") && one[0].endsWith(" \u00b7 12 notes"),
+           qPrintable(one[0]));
+  QVERIFY(metrics.horizontalAdvance(one[0]) <= width);
+  QCOMPARE(FiguresLines(wide, 2, metrics, width, true),
+           (QStringList{"1234567 waypoints", "2 notes"}));
+  QCOMPARE(FiguresLines("2.1 km", 2, metrics, width, true), QStringList{"2.1 km \u00b7 2 notes"});
+  QCOMPARE(FiguresLines("2.1 km", 0, metrics, width, false), QStringList{"2.1 km"});
+  QCOMPARE(FiguresLines({}, 1, metrics, width, false), QStringList{"1 note"});
 }
 
 // A key's dialog takes one pattern or several ("*.GPX;*.LOC"), in any case.
@@ -657,23 +658,20 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
   QTest::newRow("waypoint file to GPX")
       << "jerusalem.upt"
       << "trip.upt" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "9 waypoints", "9 waypoints, 3.0 \u00d7 1.3 km"}
+      << QStringList{"trip.gpx", "9 waypoints, 3.0 \u00d7 1.3 km"}
       << QStringList{"trip.gpx wpt 9", "trip.gpx rte 0", "trip.gpx trk 0", "trip.gpx sym 9"};
   QTest::newRow("route file to GPX")
       << "jerusalem.rte"
-      << "trip.rte" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "1 route", "1 route, 2.7 km"}
+      << "trip.rte" << QStringList{"trip.gpx"} << QStringList{"trip.gpx", "1 route, 2.7 km"}
       << QStringList{"trip.gpx rte 1", "trip.gpx rtept 7", "trip.gpx trk 0"};
   QTest::newRow("track log to GPX")
       << "jerusalem.log"
-      << "trip.log" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "1 track", "138 track points", "5.3 km, 1 h 09 min"}
+      << "trip.log" << QStringList{"trip.gpx"} << QStringList{"trip.gpx", "5.3 km, 1 h 09 min"}
       << QStringList{"trip.gpx trk 1", "trip.gpx trkpt 138", "trip.gpx time 138", "trip.gpx wpt 0"};
   QTest::newRow("GPX to the receiver files it holds")
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
-      << QStringList{"trip.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                     "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}
+      << QStringList{"trip.UPT, .RTE, .LOG", "1 route, 2.7 km \u00b7 2 notes"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }
