@@ -18,6 +18,7 @@
 
 #include "MapConv/MapConv.h"
 #include "MapConv/PalestineGrid.h"
+#include "convert/Errors.h"
 #include "convert/FiguresText.h"
 #include "main/Skin.h"
 #include "main/StatusPanel.h"
@@ -190,7 +191,7 @@ void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger*
   ConvertGroup({BatchItem{kind, QFile::encodeName(path).toStdString(), std::nullopt}}, ledger);
 }
 
-void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
+bool TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
   const ConversionKind kind = group.front().kind;
   CloseNotes();
   // A new run replaces what the panel reports: its key's caption stands where the report was, as
@@ -215,16 +216,32 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
   ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
   auto figures = std::make_shared<Figures>();
   run.Points = figures.get();
-  // A GPX conversion keeps an existing file unless the user says to replace it.
-  run.MayReplace = [this](const std::string& output) {
-    QApplication::restoreOverrideCursor();
-    const bool replace =
-        AskReplace && AskReplace(QFile::decodeName(QByteArray::fromStdString(output)));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return replace;
+  // A GPX conversion keeps an existing file unless the user says to replace it: asked once a run,
+  // the answer holds for every file of the run.
+  std::optional<bool> replace;
+  run.MayReplace = [this, &replace](const std::string& output) {
+    if (!replace) {
+      QApplication::restoreOverrideCursor();
+      replace = AskReplace && AskReplace(QFile::decodeName(QByteArray::fromStdString(output)));
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    return *replace;
   };
   run.KeepAdvice = "it was kept, as asked";
-  RunResult result = run.Run(group, ledger);
+  RunResult result;
+  try {
+    result = run.Run(group, ledger);
+  } catch (const EKept& kept) {
+    if (!replace) throw;
+    // The user's choice, not a failure: nothing of the run is written, and the screen says so.
+    const QString line =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(kept.File()))).fileName() +
+        QStringLiteral(" kept");
+    notes_ << line;
+    AddLines({line});
+    report_ = PanelReport{KeyOf(kind), std::nullopt, nullptr, {}};
+    return false;
+  }
   QString figuresLine = Latin1(ScreenLine(*figures));
   notes_ << ResultSection(result, figuresLine);
   noteCount_ += static_cast<std::size_t>(ResultNotes(result).size());
@@ -237,6 +254,7 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
     caption << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
   }
   ShowReport(caption);
+  return true;
 }
 
 void TForm1::ShowReport(const QStringList& head) {
@@ -264,8 +282,7 @@ void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
   for (const std::vector<BatchItem>& group : GroupBatch(items)) {
     ShowCaption(*KeyOf(group.front().kind));
     try {
-      ConvertGroup(group, &ledger);
-      converted += static_cast<qsizetype>(group.size());
+      if (ConvertGroup(group, &ledger)) converted += static_cast<qsizetype>(group.size());
     } catch (...) {
       // Shown at once, and the batch goes on with the next file.
       const FailureReport failure = ReportOf(std::current_exception());

@@ -133,10 +133,12 @@ class TForm1 : public QWidget {
   void ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger = nullptr);
   // Runs a group of GroupBatch, receiver files that go into one GPX or a single file: the run
   // every way in ends in. Under a busy pointer; the status panel then also names the output file
-  // and says what was written (ResultLines), and keeps that report. A failure goes on to the
-  // caller. With a ledger, the run is one of a batch and refuses to replace an output the batch
-  // has written.
-  void ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
+  // and gives the figures of what was read (ShowReport), and keeps that report. A failure goes
+  // on to the caller. With a ledger, the run is one of a batch and refuses to replace an output
+  // the batch has written. A GPX conversion asks once (AskReplace) before it replaces existing
+  // files; told no, it writes nothing, the panel says which file was kept ("walk.gpx kept"), and
+  // it returns false. True when the run wrote its outputs.
+  bool ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
 
   // A batch: each run in turn, one OutputLedger for them all. For each file the status panel
   // shows its key's caption and then the run's lines; a failing file shows its error box and the

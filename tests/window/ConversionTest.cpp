@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -53,6 +54,7 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void gpxKeyRefusesFilesItDoesNotConvert();
   void existingOutputIsKeptUnlessTheUserAgrees_data();
   void existingOutputIsKeptUnlessTheUserAgrees();
+  void oneReplaceQuestionPerRun();
 };
 
 namespace {
@@ -806,8 +808,9 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees_data() {
   }
 }
 
+// Check fix for an error box after the answer "No".
 // The GPX key never replaces a file by surprise: it asks. Told no, it leaves the file and the
-// folder as they were, and the error box says that the file was kept; told yes, it replaces it.
+// folder as they were, and the screen says that the file was kept; told yes, it replaces it.
 void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
   QFETCH(QString, fixture);
   QFETCH(QString, inputName);
@@ -819,6 +822,7 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
   const std::string own = "the user's own file\r\n";
   WriteFile(path, own);
   replace_ = replace;
+  PointAt(form_->Image11, QPoint(5, 5));
   QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(path)});
   if (!replace) {
@@ -827,11 +831,14 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
     before.sort();
     QCOMPARE(FilesIn(dir), before);
     QCOMPARE(ReadFile(path), std::optional(own));
-    QCOMPARE(errors_, QStringList{QString::fromStdString(path) +
-                                  " exists, and this conversion keeps an existing file: it was "
-                                  "kept, as asked."});
-    QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
+    // A choice, not a failure: no error box, and the screen says what was kept.
+    QCOMPARE(errors_, QStringList{});
+    QCOMPARE(Lines(form_->ListBox3),
+             (QStringList{"Explorist files", "to and from GPX", existing + " kept"}));
     QVERIFY(form_->ShownResult() == nullptr);
+    // The line stays while the pointer moves over the body.
+    PointAt(form_->Image1, QPoint(12, 200));
+    QCOMPARE(Lines(form_->ListBox3).last(), existing + " kept");
     return;
   }
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
@@ -840,6 +847,39 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
               ? ElementCounts(path).value("wpt") == 9
               : SentenceCounts(ReadFile(path).value()).value("PMGNTRK") == 138);
   QVERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
+}
+
+// One question a run, whatever it would replace: told yes, every existing output of the run is
+// replaced; told no, none is, and a batch goes on with its next file.
+void ConversionTest::oneReplaceQuestionPerRun() {
+  TempDir dir;
+  const std::string own = "the user's own file\r\n";
+  WriteFile(dir / "trip.UPT", own);
+  WriteFile(dir / "trip.LOG", own);
+  answer_ = CopyOfFixture(dir, "jerusalem.gpx", "trip.gpx");
+  replace_ = true;
+  QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(replaceAsked_.size(), 1);
+  QVERIFY(ReadFile(dir / "trip.UPT") != std::optional(own));
+  QVERIFY(ReadFile(dir / "trip.LOG") != std::optional(own));
+
+  replace_ = false;
+  replaceAsked_.clear();
+  WriteFile(dir / "a.upt", SampleOf("a.upt"));
+  WriteFile(dir / "a.gpx", own);
+  WriteFile(dir / "b.upt", SampleOf("b.upt"));
+  QCOMPARE(
+      DragFiles(form_.get(), FileUrls(dir, {"a.upt", "b.upt"}), CentreOf(form_->Image11), true),
+      Qt::CopyAction);
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("1 of 2 files converted"));
+  QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(dir / "a.gpx")});
+  QCOMPARE(ReadFile(dir / "a.gpx"), std::optional(own));
+  QVERIFY(test::Exists(dir / "b.gpx"));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QTest::keyClick(form_.get(), Qt::Key_F2);
+  QVERIFY(form_->NotesBox() != nullptr);
+  const QString notes = static_cast<QPlainTextEdit*>(form_->NotesBox())->toPlainText();
+  QVERIFY2(notes.contains("a.gpx kept") && notes.contains("b.gpx"), qPrintable(notes));
 }
 
 QTEST_MAIN(ConversionTest)
