@@ -80,6 +80,7 @@ void TForm1::OpenFiles(const QStringList& paths) {
 
 void TForm1::ConvertGivenFiles(const QStringList& paths, const KeyRow* key, FilesFrom from) {
   if (paths.isEmpty()) return;
+  CloseNotes();
   if (key == nullptr && from == FilesFrom::kDrop && paths.size() == 1 &&
       PullDroppedReceiver(paths.front())) {
     return;

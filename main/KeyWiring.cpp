@@ -74,6 +74,7 @@ void TForm1::PressKey(const KeyRow& key) {
   if (!kind) {
     // A name typed into the dialog of a key of several kinds tells none of them.
     report_.reset();
+    CloseNotes();
     throw EWrongKind("the key " + std::string(key.face) + " converts only files named " +
                          PatternsInWords(key.filterPattern),
                      QFile::encodeName(path).toStdString());

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "convert/Errors.h"
 #include "convert/FileSystem.h"
 #include "convert/FiguresText.h"
 #include "convert/TextPrims.h"
@@ -47,6 +48,7 @@ constexpr QPoint kFormStart(390, 240);
 constexpr int kEchoLineHeight = 13;
 
 const QKeySequence kHelpShortcut(Qt::Key_F1);
+const QKeySequence kNotesShortcut(Qt::Key_F2);
 
 TBitBtn* HiddenButton(QWidget* form, const char* name, QRect place, const char* caption) {
   auto* button = new TBitBtn(form, name, QString::fromLatin1(caption));
@@ -169,7 +171,14 @@ void TForm1::AddShortcuts() {
     connect(shortcut, &QShortcut::activated, this,
             [this, command] { Application->Guard([&] { (this->*command)(this); }); });
   };
-  add(QKeySequence(Qt::Key_Escape), &TForm1::Image6Click);
+  // Escape closes the notes box first, and then the program.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] {
+    Application->Guard([this] { NotesBox() != nullptr ? CloseNotes() : Image6Click(this); });
+  });
+  auto* notes = new QShortcut(kNotesShortcut, this);
+  connect(notes, &QShortcut::activated, this,
+          [this] { Application->Guard([this] { ShowNotes(); }); });
   add(QKeySequence(Qt::CTRL | Qt::Key_Q), &TForm1::Image6Click);
   add(kHelpShortcut, &TForm1::Image9Click);
 }
@@ -178,12 +187,17 @@ void TForm1::AddShortcuts() {
 // Conversions
 
 void TForm1::ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger) {
+  if (ledger == nullptr) {
+    notes_.clear();
+    noteCount_ = 0;
+  }
   ConvertGroup({BatchItem{kind, QFile::encodeName(path).toStdString(), std::nullopt}}, ledger);
 }
 
-void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
+bool TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger) {
   const ConversionKind kind = group.front().kind;
   if (ledger == nullptr) ontoReceiver_.reset();  // a dialog's run: its own question
+  CloseNotes();
   // A new run replaces what the panel reports: its key's caption stands where the report was, as
   // after pointing at the key.
   if (report_) ShowCaption(*KeyOf(kind));
@@ -206,13 +220,16 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
   ConversionRun run(*ListBox1, *ListBox2, *ListBox3, *Clock);
   auto figures = std::make_shared<Figures>();
   run.Points = figures.get();
-  // A GPX conversion keeps an existing file unless the user says to replace it.
-  run.MayReplace = [this](const std::string& output) {
-    QApplication::restoreOverrideCursor();
-    const bool replace =
-        AskReplace && AskReplace(QFile::decodeName(QByteArray::fromStdString(output)));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return replace;
+  // A GPX conversion keeps an existing file unless the user says to replace it: asked once a run,
+  // the answer holds for every file of the run.
+  std::optional<bool> replace;
+  run.MayReplace = [this, &replace](const std::string& output) {
+    if (!replace) {
+      QApplication::restoreOverrideCursor();
+      replace = AskReplace && AskReplace(QFile::decodeName(QByteArray::fromStdString(output)));
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    return *replace;
   };
   run.KeepAdvice = "it was kept, as asked";
   // Onto the receiver: written in a private folder first, then into the receiver's folders.
@@ -222,21 +239,51 @@ void TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
     staging.emplace();
     for (BatchItem& item : items) item.output = OutputInFolder(staging->Path(), kind, item.input);
   }
-  RunResult result = run.Run(items, ledger);
-  if (staging) PlaceOnFoundReceiver(result);
-  QStringList lines = ResultLines(result, ListBox3->fontMetrics(), PanelTextWidth());
-  if (const std::string figuresLine = ScreenLine(*figures); !figuresLine.empty()) {
-    // Its parts are figures: one too wide for the panel goes on to a line of its own rather than
-    // lose digits to an ellipsis.
-    lines << Packed(Latin1(figuresLine).split(QStringLiteral(", ")), ListBox3->fontMetrics(),
-                    PanelTextWidth());
+  RunResult result;
+  try {
+    result = run.Run(items, ledger);
+  } catch (const EKept& kept) {
+    if (!replace) throw;
+    // The user's choice, not a failure: nothing of the run is written, and the screen says so.
+    const QString line =
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(kept.File()))).fileName() +
+        QStringLiteral(" kept");
+    notes_ << line;
+    AddLines({line});
+    report_ = PanelReport{KeyOf(kind), std::nullopt, nullptr, {}};
+    return false;
   }
+  if (staging) PlaceOnFoundReceiver(result, run.MayReplace);
+  QString figuresLine = Latin1(ScreenLine(*figures));
+  notes_ << ResultSection(result, figuresLine);
+  noteCount_ += static_cast<std::size_t>(ResultNotes(result).size());
+  report_ = PanelReport{KeyOf(kind), std::move(result), std::move(figures), std::move(figuresLine)};
+  // The lines above the run's "Convertion Completed." stay: the key's caption.
+  QStringList caption;
+  for (std::size_t i = ListBox3->Count() > 3 ? ListBox3->Count() - 3 : 0; i + 1 < ListBox3->Count();
+       ++i) {
+    const std::string_view line = ListBox3->Line(i);
+    caption << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  }
+  ShowReport(caption);
+  return true;
+}
+
+void TForm1::ShowReport(const QStringList& head) {
+  const QFontMetrics metrics = ListBox3->fontMetrics();
+  QStringList lines = head;
+  lines << Latin1(kCompletionLine) << OutputNamesLine(*report_->result, &metrics, PanelTextWidth());
+  lines << FiguresLines(report_->figuresLine, noteCount_, metrics, PanelTextWidth(),
+                        lines.size() + 2 <= kPanelMaxLines);
+  ListBox3->Clear();
   AddLines(lines);
-  report_ = PanelReport{KeyOf(kind), std::move(result), std::move(figures)};
   ListBox3->viewport()->update();
 }
 
 void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
+  CloseNotes();
+  notes_.clear();
+  noteCount_ = 0;
   OutputLedger ledger{std::string(advice)};
   ontoReceiver_.reset();  // one question for the whole batch
   std::vector<BatchItem> items;
@@ -248,19 +295,29 @@ void TForm1::ConvertFiles(const QList<FileRun>& runs, std::string_view advice) {
   for (const std::vector<BatchItem>& group : GroupBatch(items)) {
     ShowCaption(*KeyOf(group.front().kind));
     try {
-      ConvertGroup(group, &ledger);
-      converted += static_cast<qsizetype>(group.size());
+      if (ConvertGroup(group, &ledger)) converted += static_cast<qsizetype>(group.size());
     } catch (...) {
       // Shown at once, and the batch goes on with the next file.
+      const FailureReport failure = ReportOf(std::current_exception());
+      notes_ << QStringLiteral("%1\n%2").arg(
+          QFileInfo(QFile::decodeName(QByteArray::fromStdString(group.front().input))).fileName(),
+          QString::fromLocal8Bit(failure.text));
       Application->ShowFailure(std::current_exception());
     }
   }
   if (runs.size() > 1) {
-    AddLines({converted == runs.size()
-                  ? QStringLiteral("%1 files converted").arg(runs.size())
-                  : QStringLiteral("%1 of %2 files converted").arg(converted).arg(runs.size())});
-    // The count stays, also when the last file failed.
-    if (!report_) report_ = PanelReport{KeyOf(runs.constLast().kind), std::nullopt, nullptr};
+    const QString count =
+        converted == runs.size()
+            ? QStringLiteral("%1 files converted").arg(runs.size())
+            : QStringLiteral("%1 of %2 files converted").arg(converted).arg(runs.size());
+    // The screen draws the last file; the count stands in its key's caption's place, also when
+    // the last file failed.
+    if (report_ && report_->result) {
+      ShowReport({count});
+    } else {
+      AddLines({count});
+      report_ = PanelReport{KeyOf(runs.constLast().kind), std::nullopt, nullptr, {}};
+    }
   }
 }
 
@@ -297,13 +354,20 @@ void TForm1::Image1MouseMove(QObject* Sender, TShiftState, int X, int Y) {
     // Both edges in one move, so that the window goes straight to where the pointer leads.
     move(x() + (X - Drag.DragStartX), y() + (Y - Drag.DragStartY));
     // A real drag, not the tremor of a click, replaces what the panel reports.
-    if (Drag.travel >= QApplication::startDragDistance()) report_.reset();
+    if (Drag.travel >= QApplication::startDragDistance()) {
+      report_.reset();
+      CloseNotes();
+    }
   }
   PointAtBody();
 }
 
-void TForm1::Image1MouseUp(QObject*, TMouseButton, TShiftState, int, int) {
+void TForm1::Image1MouseUp(QObject* Sender, TMouseButton Button, TShiftState, int, int) {
+  // A click on the screen, not a drag, opens the notes box.
+  const bool click = Sender == ListBox3 && Button == TMouseButton::mbLeft && Drag.Dragging &&
+                     Drag.travel < QApplication::startDragDistance();
   Drag.Dragging = false;
+  if (click) ShowNotes();
   Drag.travel = 0;  // after the click, which comes first
 }
 

@@ -12,14 +12,16 @@
 // run with ListBox1 and ListBox2 (out of sight, beyond the client area) as its echo lists and
 // ListBox3 as its status panel. The run converts the input (a line kind through its line
 // conversion, line by line) and appends "Convertion Completed." to the status panel, below which
-// the window names the output file and counts what was written (StatusPanel.h). A failure that
+// the window names the output file and gives the figures of what was read, with the count of the
+// notes that the notes box shows (StatusPanel.h, NotesBox.cpp). A failure that
 // leaves a handler is shown in the error box, with the file (and line) it concerns, and the
 // window goes back to idle.
 //
 // Other ways in lead to the same run without the dialog: a shortcut (Ctrl and the key's digit)
 // is the key's click; files dropped on a key, on the screen or on the body, or named on the
 // command line, are one batch (ConvertFiles, Drops.cpp), the kind from the key or from each
-// file's extension. F1 is help, Escape and Ctrl+Q exit.
+// file's extension. F1 is help, F2 the notes box; Escape closes the notes box, or else exits, as
+// Ctrl+Q does.
 //
 // The status panel: pointing at a key shows its caption; pointer movements over the body, the
 // banner and the panel clear it, and pressing there and moving drags the window. Once a command
@@ -30,6 +32,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -131,10 +134,12 @@ class TForm1 : public QWidget {
   void ConvertFile(ConversionKind kind, const QString& path, OutputLedger* ledger = nullptr);
   // Runs a group of GroupBatch, receiver files that go into one GPX or a single file: the run
   // every way in ends in. Under a busy pointer; the status panel then also names the output file
-  // and says what was written (ResultLines), and keeps that report. A failure goes on to the
-  // caller. With a ledger, the run is one of a batch and refuses to replace an output the batch
-  // has written.
-  void ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
+  // and gives the figures of what was read (ShowReport), and keeps that report. A failure goes
+  // on to the caller. With a ledger, the run is one of a batch and refuses to replace an output
+  // the batch has written. A GPX conversion asks once (AskReplace) before it replaces existing
+  // files; told no, it writes nothing, the panel says which file was kept ("walk.gpx kept"), and
+  // it returns false. True when the run wrote its outputs.
+  bool ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* ledger);
 
   // A batch: each run in turn, one OutputLedger for them all. For each file the status panel
   // shows its key's caption and then the run's lines; a failing file shows its error box and the
@@ -155,6 +160,8 @@ class TForm1 : public QWidget {
   // The completed run whose result the status panel shows, until something replaces it (see the
   // header's first paragraphs); null before the first run, after a failure, and once replaced.
   const RunResult* ShownResult() const;
+  // The notes box while it is open; null otherwise.
+  QWidget* NotesBox() const;
 
   // Replaceable for tests: the clock of the name letter and date text, and what starts the web
   // browser. (OpenDialog1->Show replaces the dialog.)
@@ -195,6 +202,7 @@ class TForm1 : public QWidget {
     // The figures of what the run read, which the screen draws behind its lines as the
     // receiver's map page does; none for a notice.
     std::shared_ptr<const Figures> figures;
+    QString figuresLine;  // the run's figures line, whole
   };
 
   // The constructor's parts: the window itself; its components, in the form's order; the
@@ -222,8 +230,18 @@ class TForm1 : public QWidget {
   void AddLines(const QStringList& lines);
   // The width the status panel gives a line's text, in pixels.
   int PanelTextWidth() const;
-  // Draws the reported run's map page behind the status panel's lines.
+  // Draws the reported run's map page in the band below the status panel's lines.
   void PaintMapPageBehindLines(QPainter& painter, const QRect& view) const;
+  // Replaces the panel with the `head` lines (a key's caption, or a batch's count), then the
+  // reported run's lines: "Convertion Completed.", the output's name and the figures line that
+  // ends with the count of the notes in the notes box.
+  void ShowReport(const QStringList& head);
+
+  // The notes box (NotesBox.cpp): the whole result of the last run or batch, every note of every
+  // file, in a window beside the receiver. A click on the screen or F2 shows it, when there is
+  // something to show; Escape, a new run, a failure or a drag of the window closes it.
+  void ShowNotes();
+  void CloseNotes();
 
   // Dropped files and files named on the command line (Drops.cpp): those dropped on `key` (null:
   // on the body) or named, as one batch.
@@ -242,10 +260,15 @@ class TForm1 : public QWidget {
   // each file on it asked before it is replaced; a receiver's folder dropped on the body.
   void SetUpReceiverWatch();
   bool GoesOntoReceiver(ConversionKind kind);
-  void PlaceOnFoundReceiver(RunResult& result);
+  void PlaceOnFoundReceiver(RunResult& result,
+                            const std::function<bool(const std::string&)>& mayReplace);
   bool PullDroppedReceiver(const QString& path);
 
   SystemRunClock systemClock_;
+  // What the notes box shows: a section for each file of the last run or batch.
+  QStringList notes_;
+  std::size_t noteCount_ = 0;  // the notes among them (RunNotes)
+  QPointer<QWidget> notesBox_;
   std::optional<PanelReport> report_;
   std::optional<Receiver> receiver_;
   std::optional<bool> ontoReceiver_;  // the answer of this drop or dialog run

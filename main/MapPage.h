@@ -25,15 +25,17 @@ class QPainter;
 namespace wayferry {
 
 // The panel's own colours and those of the drawing on it. On the olive background (relative
-// luminance 0.20) black lines have a contrast of 5.0, white ones 4.2 and the yellow text 3.9;
-// under the text lines everything takes the quiet tone, a dark olive (contrast 2.0 with the
-// background) over which the yellow text stands out more than over the background itself (7.9).
+// luminance 0.20) black lines have a contrast of 5.0, white ones 4.2, cyan dots 3.4 and the
+// yellow text 3.9. Where a drawing lies under text lines, everything takes the quiet tone, a dark
+// olive (contrast 2.0 with the background) over which the yellow text stands out more than over
+// the background itself (7.9); the status panel gives its drawing a band below its lines.
 struct MapColours {
   QColor background = kPanelBackground;
   QColor text = kPanelText;     // the scale bar and its label
   QColor track{0, 0, 0};        // track lines
   QColor route{255, 255, 255};  // route lines
-  QColor dot = kPanelText;      // waypoints, with a rim of the track colour
+  QColor dot{0, 255, 255};      // waypoints, cyan (never taken for the text's yellow), with a
+                                // rim of the track colour
   QColor quiet{80, 80, 0};      // all of the drawing where it lies under the text lines
 };
 

@@ -103,15 +103,14 @@ bool TForm1::GoesOntoReceiver(ConversionKind kind) {
   return *ontoReceiver_;
 }
 
-void TForm1::PlaceOnFoundReceiver(RunResult& result) {
+void TForm1::PlaceOnFoundReceiver(RunResult& result,
+                                  const std::function<bool(const std::string&)>& mayReplace) {
   std::vector<std::string> placed;
   for (const std::string& output : result.outputs) {
     try {
       placed.push_back(PlaceOnReceiver(*receiver_, output, false));
     } catch (const EKept& kept) {
-      const bool replace =
-          AskedIdle([&] { return AskReplace && AskReplace(FromPath(kept.File())); });
-      if (replace) {
+      if (mayReplace(kept.File())) {
         placed.push_back(PlaceOnReceiver(*receiver_, output, true));
       } else {
         const std::string name(FileNameOf(kept.File()));

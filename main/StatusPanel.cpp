@@ -36,22 +36,7 @@ QString ElidedMiddle(const QString& text, const QFontMetrics& metrics, int width
   return {};
 }
 
-QStringList Packed(const QStringList& texts, const QFontMetrics& metrics, int width) {
-  QStringList lines;
-  for (const QString& text : texts) {
-    if (!lines.isEmpty()) {
-      const QString joined = lines.last() + QStringLiteral(", ") + text;
-      if (metrics.horizontalAdvance(joined) <= width) {
-        lines.last() = joined;
-        continue;
-      }
-    }
-    lines << ElidedMiddle(text, metrics, width);
-  }
-  return lines;
-}
-
-QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width) {
+QString OutputNamesLine(const RunResult& result, const QFontMetrics* metrics, int width) {
   // Several outputs of one name are named once, then by their extensions: "day.UPT, .RTE, .LOG".
   QStringList names;
   std::string_view stem;
@@ -67,26 +52,59 @@ QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, in
       stem = names.size() == 1 ? ownStem : std::string_view();
     }
   }
-  QStringList lines = Packed(names, metrics, width);
-  if (result.counts.size() <= 2) {
-    for (const ResultCount& count : result.counts) {
-      lines << Count(count.number, count.one, count.many);
-    }
-  } else {
-    QStringList counts;
-    for (const ResultCount& count : result.counts) {
-      counts << Count(count.number, count.one, count.many);
-    }
-    lines << Packed(counts, metrics, width);
-  }
-  if (const std::uint64_t moved = result.pointsTextCannotHold; moved > 0) {
-    lines << QStringLiteral("%1 %2 held as").arg(moved).arg(moved == 1 ? "point" : "points")
-          << QStringLiteral("north/east below 100\u00b0");
-  }
+  const QString line = names.join(QStringLiteral(", "));
+  return metrics != nullptr ? ElidedMiddle(line, *metrics, width) : line;
+}
+
+QStringList ResultNotes(const RunResult& result) {
   QStringList notes;
-  for (const RunResult::Note& note : result.notes) notes << LineText(note.shortText);
-  lines << Packed(notes, metrics, width);
-  return lines;
+  if (const std::uint64_t moved = result.pointsTextCannotHold; moved > 0) {
+    notes << QStringLiteral("%1 %2 held as north/east below 100\u00b0")
+                 .arg(moved)
+                 .arg(moved == 1 ? "point" : "points");
+  }
+  for (const RunResult::Note& note : result.notes) notes << LineText(note.text);
+  return notes;
+}
+
+QString ResultSection(const RunResult& result, const QString& figures) {
+  QStringList lines{OutputNamesLine(result)};
+  if (!figures.isEmpty()) lines << figures;
+  for (const ResultCount& count : result.counts) {
+    lines << Count(count.number, count.one, count.many);
+  }
+  lines << ResultNotes(result);
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString ShortenedFigures(const QString& figures, const QFontMetrics& metrics, int width) {
+  QStringList parts = figures.split(kPartSeparator);
+  for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+    if (metrics.horizontalAdvance(parts.join(kPartSeparator)) <= width) break;
+    parts[i] = parts[i].section(QStringLiteral(", "), 0, 0);
+  }
+  const QString line = parts.join(kPartSeparator);
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  for (qsizetype kept = line.size() - 1; kept > 0; --kept) {
+    const QString cut = line.left(kept).trimmed() + QStringLiteral("...");
+    if (metrics.horizontalAdvance(cut) <= width) return cut;
+  }
+  return {};
+}
+
+QStringList FiguresLines(const QString& figures, std::size_t notes, const QFontMetrics& metrics,
+                         int width, bool spareLine) {
+  if (notes == 0) {
+    if (figures.isEmpty()) return {};
+    return {ShortenedFigures(figures, metrics, width)};
+  }
+  const QString count = Count(notes, "note", "notes");
+  if (figures.isEmpty()) return {count};
+  const QString joined = figures + kPartSeparator + count;
+  if (metrics.horizontalAdvance(joined) <= width) return {joined};
+  if (spareLine) return {ShortenedFigures(figures, metrics, width), count};
+  const QString tail = kPartSeparator + count;
+  return {ShortenedFigures(figures, metrics, width - metrics.horizontalAdvance(tail)) + tail};
 }
 
 TListBox* TForm1::CreateStatusPanel() {
@@ -125,6 +143,9 @@ void TForm1::PointAtBody() {
 }
 
 void TForm1::ShowNotice(const QStringList& lines) {
+  CloseNotes();
+  notes_.clear();
+  noteCount_ = 0;
   ListBox3->Clear();
   AddLines(lines);
   report_ = PanelReport{};
@@ -148,12 +169,11 @@ int TForm1::PanelTextWidth() const {
 
 void TForm1::PaintMapPageBehindLines(QPainter& painter, const QRect& view) const {
   if (!report_ || !report_->figures) return;
-  // The drawing takes the lower half of the screen at least, and more where the lines leave
-  // room; where they reach into it, it is drawn in a quieter tone behind them.
-  const int textBottom = static_cast<int>(ListBox3->Count()) * kPanelLineHeight;
-  const int top = std::min(textBottom, view.height() / 2);
+  // The drawing has the band below the lines, which no line reaches: at least the lower 45 % of
+  // the screen, as it never holds more than kPanelMaxLines lines.
+  const int top = std::min(static_cast<int>(ListBox3->Count()), kPanelMaxLines) * kPanelLineHeight;
   PaintMapPage(painter, QRectF(view.left(), view.top() + top, view.width(), view.height() - top),
-               QRectF(view.left(), view.top(), view.width(), textBottom), *report_->figures);
+               QRectF(), *report_->figures);
 }
 
 }  // namespace wayferry

@@ -3,7 +3,8 @@
 
 // The status panel, ListBox3, as it looks and as it reports: the receiver's screen, yellow lines
 // on olive, where a run's report names the file written and says what it holds, with the map page
-// (MapPage.h) drawn behind the lines. TForm1's members that fill the panel are in StatusPanel.cpp.
+// (MapPage.h) drawn in the band below the lines. TForm1's members that fill the panel are in
+// StatusPanel.cpp.
 #pragma once
 
 #include <QColor>
@@ -30,16 +31,40 @@ inline QString Latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// What the status panel adds below "Convertion Completed.": the output file's name as the file
-// system spells it, without its folder, shortened in the middle to `width` pixels of `metrics`;
-// then what was written, one line a count ("12 points"; "12 waypoints", "6 route lines"); then,
-// when the coordinate text holds some points otherwise than the input (south, west, 100 degrees
-// of longitude and beyond), how many, in two lines; then the run's notes.
-QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, int width);
+// The screen keeps at most this many lines at its top; the map page has the band below them.
+inline constexpr int kPanelMaxLines = 5;
 
-// The texts joined by ", " into as few lines of `width` pixels as hold them, a text being cut
-// only when it is too wide alone.
-QStringList Packed(const QStringList& texts, const QFontMetrics& metrics, int width);
+// What joins the parts of a figures line: a middle dot between blanks.
+inline const QString kPartSeparator = QStringLiteral(" \u00b7 ");
+
+// The line that names what a run wrote: the output file's name as the file system spells it,
+// without its folder (several outputs of one name are named once, then by their extensions:
+// "day.UPT, .RTE, .LOG"), shortened in the middle to `width` pixels of `metrics`. Without
+// `metrics`, whole.
+QString OutputNamesLine(const RunResult& result, const QFontMetrics* metrics = nullptr,
+                        int width = 0);
+
+// The notes of a run, each in its whole words: when the coordinate text holds some points
+// otherwise than the input (south, west, 100 degrees of longitude and beyond), how many; then
+// the run's own notes.
+QStringList ResultNotes(const RunResult& result);
+
+// The whole result of a run as the notes box shows it: the names of what it wrote, its figures
+// line, what was written, one line a count ("12 points"; "12 waypoints", "6 route lines"), and
+// its notes.
+QString ResultSection(const RunResult& result, const QString& figures);
+
+// The screen's figures line, `figures` ending with the count of notes when there are any
+// ("4.5 km, 29 min \u00b7 3 notes"), in `width` pixels: the count goes on a line of its own when
+// the two do not fit together and `spareLine` allows one; otherwise the figures are shortened
+// (ShortenedFigures) so that the count fits beside them.
+QStringList FiguresLines(const QString& figures, std::size_t notes, const QFontMetrics& metrics,
+                         int width, bool spareLine);
+
+// Figures parts joined by kPartSeparator, shortened to `width` pixels: each part, from the last,
+// loses what follows its first ", " (a duration, an extent) until the line fits; then the line is
+// cut at its end, with "...".
+QString ShortenedFigures(const QString& figures, const QFontMetrics& metrics, int width);
 
 // The text shortened in its middle, with "...", to at most `width` pixels.
 QString ElidedMiddle(const QString& text, const QFontMetrics& metrics, int width);

@@ -17,25 +17,23 @@ namespace wayferry {
 namespace {
 
 constexpr QSize kHelpSize(620, 720);
-constexpr int kHelpGap = 8;               // between the receiver and the help window
+constexpr int kHelpGap = 8;               // between the receiver and a window beside it
 constexpr int kNarrowestHelpWidth = 360;  // below it the help's tables no longer read well
 
-// Puts the help window beside the owner (the receiver), on the owner's screen. The window's frame
-// (title bar and borders) counts as part of it once the desktop has drawn one.
-void PlaceBesideOwner(QWidget* help, const QWidget* owner) {
+}  // namespace
+
+void PlaceBesideOwner(QWidget* window, const QWidget* owner, QSize size, int narrowest) {
   if (owner == nullptr || owner->screen() == nullptr) return;
   const QRect available = owner->screen()->availableGeometry();
-  const QRect frame = help->frameGeometry();
-  const QRect client = help->geometry();
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
   const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
                          frame.right() - client.right(), frame.bottom() - client.bottom());
-  const QRect place = PlaceBeside(owner->frameGeometry(), kHelpSize.grownBy(margins), available,
-                                  kHelpGap, kNarrowestHelpWidth + margins.left() + margins.right());
-  help->resize(place.size().shrunkBy(margins));
-  help->move(place.topLeft());  // a window's position is its frame's
+  const QRect place = PlaceBeside(owner->frameGeometry(), size.grownBy(margins), available,
+                                  kHelpGap, narrowest + margins.left() + margins.right());
+  window->resize(place.size().shrunkBy(margins));
+  window->move(place.topLeft());  // a window's position is its frame's
 }
-
-}  // namespace
 
 void ShowHelpWindow(QWidget* owner, const QString& helpFile, int context) {
   static QPointer<QTextBrowser> browser;
@@ -53,9 +51,10 @@ void ShowHelpWindow(QWidget* owner, const QString& helpFile, int context) {
       QObject::connect(shortcut, &QShortcut::activated, browser.data(), &QWidget::close);
     }
     browser->setWindowTitle(QStringLiteral("Wayferry Utility Help"));
-    PlaceBesideOwner(browser, owner);
+    PlaceBesideOwner(browser, owner, kHelpSize, kNarrowestHelpWidth);
     browser->show();
-    PlaceBesideOwner(browser, owner);  // again, with the frame the window now has
+    // Again, with the frame the window now has.
+    PlaceBesideOwner(browser, owner, kHelpSize, kNarrowestHelpWidth);
   }
   static_cast<void>(helpFile);
   static_cast<void>(context);

@@ -4,6 +4,7 @@
 // Our help viewer: a window of its own that shows the bundled help document.
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -18,5 +19,10 @@ inline constexpr const char* kHelpDocument = "qrc:/help/wayferry-help.html";
 // beside the owner (to its right, or to its left when the screen has no room there), its
 // contents link to their sections, and Escape or Ctrl+W closes it.
 void ShowHelpWindow(QWidget* owner, const QString& helpFile, int context);
+
+// Puts a window of `size` beside the owner (the receiver), on the owner's screen, as the help
+// window goes (PlaceBeside), made no narrower than `narrowest`. The window's frame (title bar and
+// borders) counts as part of it once the desktop has drawn one.
+void PlaceBesideOwner(QWidget* window, const QWidget* owner, QSize size, int narrowest);
 
 }  // namespace wayferry

@@ -14,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -55,6 +56,7 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void gpxKeyRefusesFilesItDoesNotConvert();
   void existingOutputIsKeptUnlessTheUserAgrees_data();
   void existingOutputIsKeptUnlessTheUserAgrees();
+  void oneReplaceQuestionPerRun();
 };
 
 namespace {
@@ -90,24 +92,21 @@ void ConversionTest::conversions_data() {
       << "trip.upt" << waypoint + "\r\n$PMGNCMD,END*3D\r\n"
       << "Waypoint files (*.upt)"
       << "trip.TXT" << QStringList{"Explorist Way Points", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"}
-      << QStringList{"trip.TXT", "1 point", "1 waypoint"};
+      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 waypoint"};
   QTest::newRow("Image4 route to text")
       << "Image4"
       << "trip.rte"
       << waypoint + "\r\n$PMGNRTE,1,1,c,1,Route 1,A0000,a,,a*00\r\n$PMGNCMD,END*3D\r\n"
       << "Route files (*.rte)"
       << "trip.TXT" << QStringList{"Explorist Route", "to Turbo CD"}
-      << QStringList{"320327.360000 351220.700000"}
-      << QStringList{"trip.TXT", "1 point", "1 route, 0 m"};
+      << QStringList{"320327.360000 351220.700000"} << QStringList{"trip.TXT", "1 route, 0 m"};
   QTest::newRow("Image8 track to text")
       << "Image8"
       << "trip.log"
       << "$PMGNTRK,3204.025,N,03513.000,E,00100,M,101520.00,A,,151226*6B\r"
       << "Track files (*.log)"
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"}
-      << QStringList{"32041.500000 35130.000000"}
-      << QStringList{"trip.TXT", "1 point", "0 m, 0 min"};
+      << QStringList{"32041.500000 35130.000000"} << QStringList{"trip.TXT", "0 m, 0 min"};
   QTest::newRow("Image3 text to waypoints")
       << "Image3"
       << "trip.txt"
@@ -115,7 +114,7 @@ void ConversionTest::conversions_data() {
       << "Text files (*.txt)"
       << "trip.UPT" << QStringList{"Turbo CD to", "Explorist Way Points"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.UPT", "1 waypoint", "1 waypoint"};
+      << QStringList{"trip.UPT", "1 waypoint"};
   QTest::newRow("Image5 text to route")
       << "Image5"
       << "trip.txt"
@@ -124,7 +123,7 @@ void ConversionTest::conversions_data() {
       << "trip.RTE" << QStringList{"Turbo CD", "to Explorist Route"}
       << QStringList{"$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
                      "$PMGNRTE,1,1,c,1,Route 1 12/15/26,K0000,a,,a*09", "$PMGNCMD,END*3D"}
-      << QStringList{"trip.RTE", "1 waypoint", "1 route line", "1 route, 0 m"};
+      << QStringList{"trip.RTE", "1 route, 0 m"};
 }
 
 // Pointing at a key shows its caption; the click runs its conversion with the kind's filter,
@@ -167,8 +166,8 @@ void ConversionTest::conversions() {
   QCOMPARE(ShownLines(form_->ListBox2), echoed);
 }
 
-// The report below the completion line: the output's name without its folders, then each count
-// the run gives, then what the text cannot hold.
+// A run's whole result, as the notes box shows it: the output's name without its folders (the
+// screen's name line), then each count the run gives, then what the text cannot hold.
 void ConversionTest::resultLines() {
   struct Case {
     const char* name;
@@ -209,12 +208,12 @@ void ConversionTest::resultLines() {
        "/gps/west.TXT",
        {{3, "point", "points"}},
        1,
-       {"west.TXT", "3 points", "1 point held as", "north/east below 100\u00b0"}},
+       {"west.TXT", "3 points", "1 point held as north/east below 100\u00b0"}},
       {"many",
        "/gps/w.TXT",
        {{7, "point", "points"}},
        7,
-       {"w.TXT", "7 points", "7 points held as", "north/east below 100\u00b0"}},
+       {"w.TXT", "7 points", "7 points held as north/east below 100\u00b0"}},
       // A name the file system spells in bytes that are not UTF-8 shows as Latin-1.
       {"name in Latin-1 bytes",
        "/gps/\xdc"
@@ -230,7 +229,8 @@ void ConversionTest::resultLines() {
     result.output = c.output;
     result.counts = c.counts;
     result.pointsTextCannotHold = c.cannotHold;
-    QCOMPARE(ResultLines(result, form_->ListBox3->fontMetrics(), 1000), c.lines);
+    QCOMPARE(ResultSection(result, {}).split(QLatin1Char('\n')), c.lines);
+    QCOMPARE(OutputNamesLine(result), c.lines.front());
   }
 }
 
@@ -245,7 +245,7 @@ void ConversionTest::longOutputNameFitsThePanel() {
                      QString::fromStdString(dir / (stem + ".log").toStdString()));
   QVERIFY(test::Exists(dir / (stem + ".TXT").toStdString()));
   const QStringList lines = Lines(form_->ListBox3);
-  QCOMPARE(lines.size(), 4);  // the completion, the name, the count, the figures
+  QCOMPARE(lines.size(), 3);  // the completion, the name, the figures
   const QString name = lines[1];
   QVERIFY2(name.startsWith("a-very") && name.endsWith("2005.TXT") && name.contains("..."),
            qPrintable(name));
@@ -652,9 +652,9 @@ void ConversionTest::textKeysCheckEveryLine() {
 }
 
 // A receiver file of the western hemisphere converts, as the format has it, into points that the
-// text holds as eastern ones: the panel says how many, in lines that fit it. The figures of points
-// half the earth apart are too wide for one line: they take two, every digit shown (an ellipsis
-// in the middle made "17035 km" read "35 km").
+// text holds as eastern ones: a note, which the screen counts and the notes box says. Figures too
+// wide for the count beside them lose their details before any digit (an ellipsis in the middle
+// made "17035 km" read "35 km").
 void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   TempDir dir;
   WriteFile(dir / "west.upt",
@@ -668,24 +668,27 @@ void ConversionTest::pointsTheTextCannotHoldAreSaid() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "west.TXT",
-                        "3 points", "2 points held as", "north/east below 100\u00b0", "3 waypoints",
-                        "17035 \u00d7 7317 km"}));
+                        "3 waypoints \u00b7 1 note"}));
   QCOMPARE(ShownLines(form_->ListBox3), Lines(form_->ListBox3));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QVERIFY(form_->ShownResult() != nullptr);
   QCOMPARE(form_->ShownResult()->pointsTextCannotHold, 2u);
 
-  // The widest such report, of a track of millions of points, fits as well.
-  RunResult huge{};
-  huge.output = dir / "a-day-along-the-coast.TXT";
-  huge.counts = {{1'500'000, "point", "points"}};
-  huge.pointsTextCannotHold = 1'500'000;
-  form_->ListBox3->Clear();
-  for (const QString& line : ResultLines(huge, form_->ListBox3->fontMetrics(), 1000)) {
-    form_->ListBox3->Add(line.toUtf8().toStdString());
-  }
-  QCOMPARE(form_->ListBox3->Count(), 4u);
-  QCOMPARE(LineTooWide(form_->ListBox3), QString());
+  // The figures of points half the earth apart and the count of notes fit one line, shortened
+  // as they must be; with a line to spare the count goes on a line of its own.
+  const QFontMetrics metrics = form_->ListBox3->fontMetrics();
+  const int width = form_->ListBox3->viewport()->width() - 6;
+  const QString wide = QStringLiteral("1234567 waypoints, 17035 \u00d7 7317 km");
+  const QStringList one = FiguresLines(wide, 12, metrics, width, false);
+  QCOMPARE(one.size(), 1);
+  QVERIFY2(one[0].startsWith("1234567 w") && one[0].endsWith(" \u00b7 12 notes"),
+           qPrintable(one[0]));
+  QVERIFY(metrics.horizontalAdvance(one[0]) <= width);
+  QCOMPARE(FiguresLines(wide, 2, metrics, width, true),
+           (QStringList{"1234567 waypoints", "2 notes"}));
+  QCOMPARE(FiguresLines("2.1 km", 2, metrics, width, true), QStringList{"2.1 km \u00b7 2 notes"});
+  QCOMPARE(FiguresLines("2.1 km", 0, metrics, width, false), QStringList{"2.1 km"});
+  QCOMPARE(FiguresLines({}, 1, metrics, width, false), QStringList{"1 note"});
 }
 
 // A key's dialog takes one pattern or several ("*.GPX;*.LOC"), in any case.
@@ -740,23 +743,20 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
   QTest::newRow("waypoint file to GPX")
       << "jerusalem.upt"
       << "trip.upt" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "9 waypoints", "9 waypoints, 3.0 \u00d7 1.3 km"}
+      << QStringList{"trip.gpx", "9 waypoints, 3.0 \u00d7 1.3 km"}
       << QStringList{"trip.gpx wpt 9", "trip.gpx rte 0", "trip.gpx trk 0", "trip.gpx sym 9"};
   QTest::newRow("route file to GPX")
       << "jerusalem.rte"
-      << "trip.rte" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "1 route", "1 route, 2.7 km"}
+      << "trip.rte" << QStringList{"trip.gpx"} << QStringList{"trip.gpx", "1 route, 2.7 km"}
       << QStringList{"trip.gpx rte 1", "trip.gpx rtept 7", "trip.gpx trk 0"};
   QTest::newRow("track log to GPX")
       << "jerusalem.log"
-      << "trip.log" << QStringList{"trip.gpx"}
-      << QStringList{"trip.gpx", "1 track", "138 track points", "5.3 km, 1 h 09 min"}
+      << "trip.log" << QStringList{"trip.gpx"} << QStringList{"trip.gpx", "5.3 km, 1 h 09 min"}
       << QStringList{"trip.gpx trk 1", "trip.gpx trkpt 138", "trip.gpx time 138", "trip.gpx wpt 0"};
   QTest::newRow("GPX to the receiver files it holds")
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
-      << QStringList{"trip.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                     "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}
+      << QStringList{"trip.UPT, .RTE, .LOG", "1 route, 2.7 km \u00b7 2 notes"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }
@@ -891,8 +891,9 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees_data() {
   }
 }
 
+// Check fix for an error box after the answer "No".
 // The GPX key never replaces a file by surprise: it asks. Told no, it leaves the file and the
-// folder as they were, and the error box says that the file was kept; told yes, it replaces it.
+// folder as they were, and the screen says that the file was kept; told yes, it replaces it.
 void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
   QFETCH(QString, fixture);
   QFETCH(QString, inputName);
@@ -904,6 +905,7 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
   const std::string own = "the user's own file\r\n";
   WriteFile(path, own);
   replace_ = replace;
+  PointAt(form_->Image11, QPoint(5, 5));
   QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(path)});
   if (!replace) {
@@ -912,11 +914,14 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
     before.sort();
     QCOMPARE(FilesIn(dir), before);
     QCOMPARE(ReadFile(path), std::optional(own));
-    QCOMPARE(errors_, QStringList{QString::fromStdString(path) +
-                                  " exists, and this conversion keeps an existing file: it was "
-                                  "kept, as asked."});
-    QVERIFY(!Lines(form_->ListBox3).contains("Convertion Completed."));
+    // A choice, not a failure: no error box, and the screen says what was kept.
+    QCOMPARE(errors_, QStringList{});
+    QCOMPARE(Lines(form_->ListBox3),
+             (QStringList{"Explorist files", "to and from GPX", existing + " kept"}));
     QVERIFY(form_->ShownResult() == nullptr);
+    // The line stays while the pointer moves over the body.
+    PointAt(form_->Image1, QPoint(12, 200));
+    QCOMPARE(Lines(form_->ListBox3).last(), existing + " kept");
     return;
   }
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
@@ -925,6 +930,39 @@ void ConversionTest::existingOutputIsKeptUnlessTheUserAgrees() {
               ? ElementCounts(path).value("wpt") == 9
               : SentenceCounts(ReadFile(path).value()).value("PMGNTRK") == 138);
   QVERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
+}
+
+// One question a run, whatever it would replace: told yes, every existing output of the run is
+// replaced; told no, none is, and a batch goes on with its next file.
+void ConversionTest::oneReplaceQuestionPerRun() {
+  TempDir dir;
+  const std::string own = "the user's own file\r\n";
+  WriteFile(dir / "trip.UPT", own);
+  WriteFile(dir / "trip.LOG", own);
+  answer_ = CopyOfFixture(dir, "jerusalem.gpx", "trip.gpx");
+  replace_ = true;
+  QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(replaceAsked_.size(), 1);
+  QVERIFY(ReadFile(dir / "trip.UPT") != std::optional(own));
+  QVERIFY(ReadFile(dir / "trip.LOG") != std::optional(own));
+
+  replace_ = false;
+  replaceAsked_.clear();
+  WriteFile(dir / "a.upt", SampleOf("a.upt"));
+  WriteFile(dir / "a.gpx", own);
+  WriteFile(dir / "b.upt", SampleOf("b.upt"));
+  QCOMPARE(
+      DragFiles(form_.get(), FileUrls(dir, {"a.upt", "b.upt"}), CentreOf(form_->Image11), true),
+      Qt::CopyAction);
+  QTRY_VERIFY(Lines(form_->ListBox3).contains("1 of 2 files converted"));
+  QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(dir / "a.gpx")});
+  QCOMPARE(ReadFile(dir / "a.gpx"), std::optional(own));
+  QVERIFY(test::Exists(dir / "b.gpx"));
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  QTest::keyClick(form_.get(), Qt::Key_F2);
+  QVERIFY(form_->NotesBox() != nullptr);
+  const QString notes = static_cast<QPlainTextEdit*>(form_->NotesBox())->toPlainText();
+  QVERIFY2(notes.contains("a.gpx kept") && notes.contains("b.gpx"), qPrintable(notes));
 }
 
 QTEST_MAIN(ConversionTest)

@@ -6,10 +6,12 @@
 // own script, and the report of a run, with the map page drawn behind its lines, that stays until
 // something replaces it.
 #include <QGlyphRun>
+#include <QPlainTextEdit>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtTest>
 
+#include "main/StatusPanel.h"
 #include "platform/qt/Placement.h"
 #include "tests/support/WindowTestSupport.h"
 
@@ -34,6 +36,8 @@ class ScreenTest : public QObject, protected test::WindowFixture {
   void resultStaysUntilReplaced();
   void mapPageStaysBehindTheReportUntilReplaced_data();
   void mapPageStaysBehindTheReportUntilReplaced();
+  void drawingKeepsBelowTheLines_data();
+  void drawingKeepsBelowTheLines();
 };
 
 namespace {
@@ -60,7 +64,7 @@ void MoveTwice(QWidget* widget, QPoint at) {
 // What the status panel's picture shows of the map page, in the screen's own pixels.
 struct PanelDrawing {
   int underText = 0;  // pixels under the text lines darker than the olive, which yellow letters
-                      // on olive never are: the drawing in its quiet tone
+                      // on olive never are: the drawing, had it reached there
   int belowText = 0;  // pixels below the text lines that are not olive
   int ownColour = 0;  // of those, above the scale bar's band, pixels near `own`
 };
@@ -104,6 +108,36 @@ QStringList FontsDrawing(const QString& text, const QFont& font) {
                      : run.rawFont().familyName());
   }
   return families;
+}
+
+// Whether a pixel of the panel is one that its lines draw: the olive background, the yellow
+// text, or a blend of the two (red and green alike, no blue, no darker than the olive). The
+// drawing's tones (black tracks, white routes, cyan waypoints) are none of these.
+bool TextOrBackground(const QColor& colour) {
+  return std::abs(colour.red() - colour.green()) <= 8 && colour.blue() <= 40 && colour.red() >= 116;
+}
+
+bool Yellow(const QColor& colour) {
+  return colour.red() > 200 && colour.green() > 200 && colour.blue() < 80;
+}
+
+// The first pixel of a line's box, in the panel's picture, that the drawing took; empty when none.
+QString DrawnOverLine(TListBox* panel, const QImage& shot, int line) {
+  const qreal ratio = panel->devicePixelRatioF();
+  const QRect box = panel->visualRect(panel->model()->index(line, 0))
+                        .translated(panel->viewport()->pos())
+                        .adjusted(0, 0, 1, 1);
+  const QRect pixels(QPoint(qFloor(box.left() * ratio), qFloor(box.top() * ratio)),
+                     QPoint(qCeil(box.right() * ratio), qCeil(box.bottom() * ratio)));
+  for (int y = pixels.top(); y < pixels.bottom() && y < shot.height(); ++y) {
+    for (int x = pixels.left(); x < pixels.right() && x < shot.width(); ++x) {
+      const QColor colour = shot.pixelColor(x, y);
+      if (!TextOrBackground(colour)) {
+        return QStringLiteral("%1,%2 is %3 in line %4").arg(x).arg(y).arg(colour.name()).arg(line);
+      }
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -276,11 +310,7 @@ void ScreenTest::namesInTheirOwnScript() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   const QString name = stem + ".TXT";
   QVERIFY(test::Exists(dir / name.toStdString()));
-  const QStringList panel{"Explorist Way Points",
-                          "to Turbo CD",
-                          "Convertion Completed.",
-                          name,
-                          "1 point",
+  const QStringList panel{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", name,
                           "1 waypoint"};
   QCOMPARE(Lines(form_->ListBox3), panel);
   QCOMPARE(ShownLines(form_->ListBox3), panel);
@@ -320,12 +350,9 @@ void ScreenTest::resultStaysUntilReplaced_data() {
   QTest::newRow("a real drag of the window") << "window drag" << false << QStringList{};
   QTest::newRow("a failure") << "failure" << false
                              << QStringList{"Explorist track", "to TurboCD Waypoints"};
-  QTest::newRow("a new run") << "new run" << false << QStringList{"Explorist track",
-                                                                  "to TurboCD Waypoints",
-                                                                  "Convertion Completed.",
-                                                                  "walk.TXT",
-                                                                  "1 point",
-                                                                  "0 m, 0 min"};
+  QTest::newRow("a new run") << "new run" << false
+                             << QStringList{"Explorist track", "to TurboCD Waypoints",
+                                            "Convertion Completed.", "walk.TXT", "0 m, 0 min"};
 }
 
 // After a run the panel's report (its lines, and what they stand for: ShownResult) stays through
@@ -342,9 +369,8 @@ void ScreenTest::resultStaysUntilReplaced() {
   answer_ = dir / "day.log";
   PointAt(form_->Image8, QPoint(5, 5));
   QTest::mouseClick(form_->Image8, Qt::LeftButton, {}, QPoint(5, 5));
-  const QStringList report{
-      "Explorist track", "to TurboCD Waypoints", "Convertion Completed.", "day.TXT", "1 point",
-      "0 m, 0 min"};
+  const QStringList report{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
+                           "day.TXT", "0 m, 0 min"};
   QCOMPARE(Lines(form_->ListBox3), report);
   QVERIFY(form_->ShownResult() != nullptr);
   const QImage shown = form_->ListBox3->grab().toImage();
@@ -421,7 +447,7 @@ void ScreenTest::mapPageStaysBehindTheReportUntilReplaced_data() {
   } kinds[] = {
       {"track", "Image8", "jerusalem.log", QColor(0, 0, 0)},
       {"route", "Image4", "jerusalem.rte", QColor(255, 255, 255)},
-      {"waypoints", "Image2", "jerusalem.upt", QColor(255, 255, 0)},
+      {"waypoints", "Image2", "jerusalem.upt", QColor(0, 255, 255)},
   };
   const struct {
     const char* name;
@@ -441,8 +467,8 @@ void ScreenTest::mapPageStaysBehindTheReportUntilReplaced_data() {
   }
 }
 
-// After a track, a route or a waypoint conversion the panel draws what was read behind its
-// lines: in the quiet tone under them, in the kind's own colour below them. The drawing stays
+// After a track, a route or a waypoint conversion the panel draws what was read below its
+// lines, in the kind's own colour, and nothing under them. The drawing stays
 // with the report through movements over the body and the screen and a press that does not drag;
 // another key's caption, a failure and a real drag of the window take it away with the report.
 void ScreenTest::mapPageStaysBehindTheReportUntilReplaced() {
@@ -461,7 +487,7 @@ void ScreenTest::mapPageStaysBehindTheReportUntilReplaced() {
   QCOMPARE(caption.underText + caption.belowText, 0);
   QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
-  QCOMPARE(form_->ListBox3->Count(), 6u);
+  QCOMPARE(form_->ListBox3->Count(), 5u);
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   const qreal ratio = form_->ListBox3->devicePixelRatioF();
   const QImage shown = form_->ListBox3->grab().toImage();
@@ -470,7 +496,7 @@ void ScreenTest::mapPageStaysBehindTheReportUntilReplaced() {
                               .arg(drawn.underText)
                               .arg(drawn.belowText)
                               .arg(drawn.ownColour);
-  QVERIFY2(drawn.underText > 8 * ratio * ratio, qPrintable(figures));
+  QVERIFY2(drawn.underText == 0, qPrintable(figures));
   QVERIFY2(drawn.belowText > 100 * ratio, qPrintable(figures));
   QVERIFY2(drawn.ownColour > 10 * ratio, qPrintable(figures));
 
@@ -508,6 +534,141 @@ void ScreenTest::mapPageStaysBehindTheReportUntilReplaced() {
   QVERIFY(form_->ShownResult() == nullptr);
   QCOMPARE(after.underText, 0);
   QCOMPARE(after.belowText, 0);
+}
+
+void ScreenTest::drawingKeepsBelowTheLines_data() {
+  QTest::addColumn<QString>("how");  // the key or the drop that runs the files
+  QTest::addColumn<QStringList>("names");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("notes");  // texts that the notes box holds
+  const std::string north = "$PMGNWPL,3203.600,N,03512.345,E,0000,M,NORTH,,a*00\r\n";
+  const std::string waypoints = north +
+                                "$PMGNWPL,3203.456,N,03512.700,E,0000,M,EAST,,a*00\r\n"
+                                "$PMGNWPL,3203.300,N,03512.000,E,0000,M,WEST,,a*00\r\n";
+  QTest::newRow("waypoints, one of them at the top")
+      << "Image2" << QStringList{"top.upt"} << QStringList{QString::fromStdString(waypoints)}
+      << QStringList{"top.TXT", "3 points"};
+  const QString gpx = QStringLiteral(
+      "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+      "<wpt lat=\"32.0576\" lon=\"35.20575\"><name>GATE</name></wpt>"
+      "<wpt lat=\"32.0600\" lon=\"35.2100\"></wpt>"
+      "<rte><name>R</name><rtept lat=\"32.0500\" lon=\"35.2000\"><name>R1</name></rtept>"
+      "<rtept lat=\"32.0550\" lon=\"35.2100\"><name>R2</name></rtept></rte>"
+      "<trk><name>T</name><trkseg>"
+      "<trkpt lat=\"32.0510\" lon=\"35.2010\"><time>2026-05-01T08:00:00Z</time></trkpt>"
+      "<trkpt lat=\"32.0530\" lon=\"35.2040\"><time>2026-05-01T08:05:00Z</time></trkpt>"
+      "</trkseg><trkseg>"
+      "<trkpt lat=\"32.0560\" lon=\"35.2070\"><time>2026-05-01T08:12:00Z</time></trkpt>"
+      "</trkseg></trk></gpx>\n");
+  QTest::newRow("GPX of waypoints, a route and a track, with notes")
+      << "Image11" << QStringList{"mixed.gpx"} << QStringList{gpx}
+      << QStringList{"mixed.UPT, .RTE, .LOG", "segment"};
+  QTest::newRow("a batch of three files")
+      << "drop" << QStringList{"a.upt", "b.upt", "c.upt"}
+      << QStringList{QString::fromStdString(north), QString::fromStdString(north),
+                     QString::fromStdString(waypoints)}
+      << QStringList{"a.TXT", "b.TXT", "c.TXT"};
+  const std::string southWest =
+      "$PMGNWPL,3203.456,S,05812.345,W,0000,M,SOUTH,,a*00\r\n"
+      "$PMGNWPL,3203.600,S,05812.000,W,0000,M,NORTH,,a*00\r\n";
+  QTest::newRow("south and west") << "Image2" << QStringList{"sw.upt"}
+                                  << QStringList{QString::fromStdString(southWest)}
+                                  << QStringList{"2 points held as north/east below 100\u00b0"};
+}
+
+// Check fix for a drawing under the text, figures wrapped into it and a scale bar gone.
+// Run at every scale: after a run the screen holds at most five lines, and the drawing lies in
+// the band below them, no pixel of it in any line's box; its scale bar is whole, every line fits.
+// A click on the screen opens the notes box with the whole result; a drag of the window does not.
+void ScreenTest::drawingKeepsBelowTheLines() {
+  QFETCH(QString, how);
+  QFETCH(QStringList, names);
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, notes);
+  TempDir dir;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    WriteFile(dir / names[i].toStdString(), files[i].toStdString());
+  }
+  if (how == "drop") {
+    QCOMPARE(DragFiles(form_.get(), FileUrls(dir, names), QPoint(15, 200), true), Qt::CopyAction);
+    QTRY_VERIFY(Lines(form_->ListBox3).contains("3 files converted"));
+  } else {
+    auto* key = form_->findChild<TImage*>(how);
+    answer_ = dir / names.front().toStdString();
+    PointAt(key, QPoint(5, 5));
+    QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(5, 5));
+  }
+  QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+  TListBox* panel = form_->ListBox3;
+  const QStringList lines = Lines(panel);
+  QVERIFY2(lines.size() <= kPanelMaxLines, qPrintable(lines.join(" | ")));
+  QVERIFY(155 - kPanelLineHeight * lines.size() >= 0.45 * 155);
+  QCOMPARE(LineTooWide(panel), QString());
+  QVERIFY(lines.contains("Convertion Completed."));
+
+  const QImage shot = panel->grab().toImage();
+  const qreal ratio = panel->devicePixelRatioF();
+  for (int line = 0; line < static_cast<int>(panel->Count()); ++line) {
+    const QString drawn = DrawnOverLine(panel, shot, line);
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn + " | " + lines.join(" | ")));
+  }
+  // The drawing, below the lines: the cyan dots of the waypoints, and the scale bar with its
+  // label in the band at the bottom, whole (its label's last letter short of the panel's edge).
+  const int textBottom = qCeil(kPanelLineHeight * lines.size() * ratio);
+  int dots = 0, barPixels = 0, barRight = 0, longestRun = 0;
+  for (int y = textBottom; y < shot.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor colour = shot.pixelColor(x, y);
+      dots += colour.blue() > 150 && colour.red() < 100;
+      const bool bar = Yellow(colour) && y > shot.height() - 20 * ratio;
+      run = bar ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+      if (bar) {
+        ++barPixels;
+        barRight = std::max(barRight, x);
+      }
+    }
+  }
+  QVERIFY2(dots > 10 * ratio * ratio, qPrintable(QString::number(dots)));
+  QVERIFY2(longestRun >= 8 * ratio, qPrintable(QString::number(longestRun)));
+  QVERIFY2(barRight < shot.width() - 2, qPrintable(QString::number(barRight)));
+  QVERIFY(barPixels > longestRun);
+
+  // A click on the screen: the notes box, beside the receiver.
+  QVERIFY(form_->NotesBox() == nullptr);
+  QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, QPoint(60, 120));
+  QWidget* box = form_->NotesBox();
+  QVERIFY(box != nullptr);
+  // Beside the receiver, where the screen has room for both.
+  if (form_->screen()->availableGeometry().width() >= form_->width() + 2 * (240 + 8)) {
+    QVERIFY(!box->frameGeometry().intersects(form_->frameGeometry()));
+  }
+  const QString text = static_cast<QPlainTextEdit*>(box)->toPlainText();
+  for (const QString& note : notes) QVERIFY2(text.contains(note), qPrintable(text));
+  const RunResult* result = form_->ShownResult();
+  QVERIFY(result != nullptr);
+  for (const RunResult::Note& note : result->notes) {
+    QVERIFY2(text.contains(QString::fromStdString(note.text)), qPrintable(text));
+  }
+  // The figures line ends with the count of the notes, on a line of its own at most.
+  if (!ResultNotes(*result).isEmpty()) {
+    QVERIFY2(lines.last().endsWith(" note") || lines.last().endsWith(" notes"),
+             qPrintable(lines.join(" | ")));
+  }
+  // Escape closes it, and only it.
+  QTest::keyClick(form_.get(), Qt::Key_Escape);
+  QVERIFY(form_->NotesBox() == nullptr);
+  QVERIFY(form_->isVisible());
+  // F2 opens it too; a drag of the window by the screen closes it, and opens none.
+  QTest::keyClick(form_.get(), Qt::Key_F2);
+  QVERIFY(form_->NotesBox() != nullptr);
+  const QPoint at = form_->pos();
+  QTest::mousePress(panel->viewport(), Qt::LeftButton, {}, QPoint(60, 120));
+  QTest::mouseMove(panel->viewport(), QPoint(90, 140));
+  QTest::mouseRelease(panel->viewport(), Qt::LeftButton, {}, QPoint(60, 120));
+  QCOMPARE(form_->pos(), at + QPoint(30, 20));
+  QVERIFY(form_->NotesBox() == nullptr);
 }
 
 QTEST_MAIN(ScreenTest)

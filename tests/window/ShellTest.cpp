@@ -384,7 +384,7 @@ void ShellTest::browserIsWatchedWithoutBlocking_data() {
   QTest::addColumn<QStringList>("panel");  // once the browser has failed
   QTest::newRow("nothing since the click") << false << QStringList{"Cannot start the browser"};
   QTest::newRow("a run since the click")
-      << true << QStringList{"Convertion Completed.", "trip.TXT", "1 point", "1 waypoint"};
+      << true << QStringList{"Convertion Completed.", "trip.TXT", "1 waypoint"};
 }
 
 // The browser runs while the window goes on (here it waits for a FIFO that the test closes), and

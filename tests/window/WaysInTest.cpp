@@ -55,11 +55,7 @@ void WaysInTest::dropOnAKey_data() {
       << "trip.upt"
       << "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A0000,,a*2B\r\n$PMGNCMD,END*3D\r\n"
       << "trip.TXT"
-      << QStringList{"Explorist Way Points",
-                     "to Turbo CD",
-                     "Convertion Completed.",
-                     "trip.TXT",
-                     "1 point",
+      << QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "trip.TXT",
                      "1 waypoint"};
   // The key decides the kind, whatever the file's extension.
   QTest::newRow("text of any name on TXT>RTE")
@@ -67,33 +63,27 @@ void WaysInTest::dropOnAKey_data() {
       << "points.dat"
       << "320327.360000 351220.700000\r\n32041.500000 35130.000000\r\n"
       << "points.RTE"
-      << QStringList{"Turbo CD",    "to Explorist Route", "Convertion Completed.", "points.RTE",
-                     "2 waypoints", "1 route line",       "1 route, 1.5 km"};
-  QTest::newRow("name in Latin-1 on LOG>TXT") << "Image8"
-                                              << QString::fromUtf8(
-                                                     "\xc3\x9c"
-                                                     "berfahrt.log")
-                                              << track
-                                              << QString::fromUtf8(
-                                                     "\xc3\x9c"
-                                                     "berfahrt.TXT")
-                                              << QStringList{"Explorist track",
-                                                             "to TurboCD Waypoints",
-                                                             "Convertion Completed.",
-                                                             QString::fromUtf8("\xc3\x9c"
-                                                                               "berfahrt.TXT"),
-                                                             "1 point",
-                                                             "0 m, 0 min"};
+      << QStringList{"Turbo CD", "to Explorist Route", "Convertion Completed.", "points.RTE",
+                     "1 route, 1.5 km"};
+  QTest::newRow("name in Latin-1 on LOG>TXT")
+      << "Image8"
+      << QString::fromUtf8(
+             "\xc3\x9c"
+             "berfahrt.log")
+      << track
+      << QString::fromUtf8(
+             "\xc3\x9c"
+             "berfahrt.TXT")
+      << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
+                     QString::fromUtf8("\xc3\x9c"
+                                       "berfahrt.TXT"),
+                     "0 m, 0 min"};
   // The panel names the output as the file system spells it, in any script.
   QTest::newRow("name beyond Latin-1 on LOG>TXT")
       << "Image8" << QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.log") << track
       << QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT")
-      << QStringList{"Explorist track",
-                     "to TurboCD Waypoints",
-                     "Convertion Completed.",
-                     QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT"),
-                     "1 point",
-                     "0 m, 0 min"};
+      << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
+                     QString::fromUtf8("\xe8\xb7\xaf\xe7\xba\xbf.TXT"), "0 m, 0 min"};
 }
 
 // One file dropped on a key: that key's conversion, without a dialog, and taken as a copy so
@@ -158,19 +148,14 @@ void WaysInTest::dropOnTheBody_data() {
   QTest::addColumn<QStringList>("panel");
   QTest::newRow("three receiver files on the body")
       << QStringList{"a.upt", "b.RTE", "c.Log"} << "body" << QStringList{"a.TXT", "b.TXT", "c.TXT"}
-      << QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.", "c.TXT",
-                     "1 point",         "0 m, 0 min",           "3 files converted"};
+      << QStringList{"3 files converted", "Convertion Completed.", "c.TXT", "0 m, 0 min"};
   QTest::newRow("route file on the screen")
       << QStringList{"r.rte"} << "ListBox3" << QStringList{"r.TXT"}
-      << QStringList{"Explorist Route", "to Turbo CD", "Convertion Completed.",
-                     "r.TXT",           "1 point",     "1 route, 0 m"};
+      << QStringList{"Explorist Route", "to Turbo CD", "Convertion Completed.", "r.TXT",
+                     "1 route, 0 m"};
   QTest::newRow("waypoint file on the help key")
       << QStringList{"w.UPT"} << "Image9" << QStringList{"w.TXT"}
-      << QStringList{"Explorist Way Points",
-                     "to Turbo CD",
-                     "Convertion Completed.",
-                     "w.TXT",
-                     "1 point",
+      << QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "w.TXT",
                      "1 waypoint"};
   QTest::newRow("text file on the body")
       << QStringList{"notes.txt"} << "body" << QStringList{}
@@ -180,8 +165,8 @@ void WaysInTest::dropOnTheBody_data() {
       << QStringList{"notes.TXT", "Drop text files on", "TXT>WPT or TXT>RTE"};
   QTest::newRow("GPX file on the body")
       << QStringList{"trip.gpx"} << "body" << QStringList{"trip.UPT"}
-      << QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
-                     "trip.UPT",        "1 waypoint",      "1 waypoint"};
+      << QStringList{"Explorist files", "to and from GPX", "Convertion Completed.", "trip.UPT",
+                     "1 waypoint"};
   QTest::newRow("file of no known kind")
       << QStringList{"trip.kml"} << "body" << QStringList{}
       << QStringList{"trip.kml", "Unknown kind of file:", "drop it on its key"};
@@ -224,9 +209,9 @@ void WaysInTest::failingDroppedFileDoesNotStopTheOthers() {
   QCOMPARE(DragFiles(form_.get(), FileUrls(dir, {"a.upt", "missing.upt", "c.upt"}),
                      CentreOf(form_->Image2), true),
            Qt::CopyAction);
-  QTRY_COMPARE(Lines(form_->ListBox3),
-               (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.", "c.TXT",
-                            "1 point", "1 waypoint", "2 of 3 files converted"}));
+  QTRY_COMPARE(
+      Lines(form_->ListBox3),
+      (QStringList{"2 of 3 files converted", "Convertion Completed.", "c.TXT", "1 waypoint"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(errors_, QStringList{"File not found."});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "missing.upt")});
@@ -246,13 +231,12 @@ void WaysInTest::filesNamedOnTheCommandLine() {
   QVERIFY(QDir::setCurrent(before));
   QCOMPARE(FilesIn(dir), (QStringList{"day1.TXT", "day1.log", "day2.LOG", "day2.TXT"}));
   QCOMPARE(Lines(form_->ListBox3),
-           (QStringList{"Explorist track", "to TurboCD Waypoints", "Convertion Completed.",
-                        "day2.TXT", "1 point", "0 m, 0 min", "2 files converted"}));
+           (QStringList{"2 files converted", "Convertion Completed.", "day2.TXT", "0 m, 0 min"}));
   QVERIFY(dialogs_.isEmpty());
   QVERIFY(errors_.isEmpty());
   // No file: nothing happens.
   form_->OpenFiles({});
-  QCOMPARE(Lines(form_->ListBox3).size(), 7);
+  QCOMPARE(Lines(form_->ListBox3).size(), 4);
 }
 
 void WaysInTest::refusedFileArguments_data() {
@@ -365,9 +349,9 @@ void WaysInTest::wrongKindInABatchIsShownAndTheOthersGoOn() {
   after["good.TXT"] = "320327.360000 351220.700000\r\n";
   QCOMPARE(DragFiles(form_.get(), FileUrls(dir, {"text.upt", "good.upt"}), QPoint(15, 200), true),
            Qt::CopyAction);
-  QTRY_COMPARE(Lines(form_->ListBox3),
-               (QStringList{"Explorist Way Points", "to Turbo CD", "Convertion Completed.",
-                            "good.TXT", "1 point", "1 waypoint", "1 of 2 files converted"}));
+  QTRY_COMPARE(
+      Lines(form_->ListBox3),
+      (QStringList{"1 of 2 files converted", "Convertion Completed.", "good.TXT", "1 waypoint"}));
   QCOMPARE(errors_, QStringList{expected});
   QCOMPARE(errorDetails_, QStringList{"File: " + QString::fromStdString(dir / "text.upt")});
   QCOMPARE(FolderContents(dir), after);
@@ -398,8 +382,7 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
-                        "day.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                        "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}));
+                        "day.UPT, .RTE, .LOG", "1 route, 2.7 km \u00b7 2 notes"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
   QVERIFY(dialogs_.isEmpty());
@@ -436,10 +419,8 @@ void WaysInTest::receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QVERIFY(replaceAsked_.isEmpty());
   QCOMPARE(FilesIn(dir), (QStringList{"trip.gpx", "trip.log", "trip.rte", "trip.upt"}));
-  QCOMPARE(Lines(form_->ListBox3),
-           (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.", "trip.gpx",
-                        "9 waypoints, 1 route, 1 track", "138 track points", "1 route, 2.7 km",
-                        "3 files converted"}));
+  QCOMPARE(Lines(form_->ListBox3), (QStringList{"3 files converted", "Convertion Completed.",
+                                                "trip.gpx", "1 route, 2.7 km"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   const QMap<QString, int> gpx = ElementCounts(dir / "trip.gpx");
   for (const auto& [element, count] : std::initializer_list<std::pair<const char*, int>>{

@@ -123,7 +123,7 @@ wait_for_file() {
 # The number of lines of text the status panel shows (ListBox3 at 30,107, 155 x 155, 16 logical
 # pixels a line) in a window at X,Y on the screen drawn at SCALE: the 16-pixel rows with yellow
 # text from the top, among the first nine, up to the first without. (Below a run's lines the map
-# page's yellow dots or scale bar may fill a row as well.)
+# page draws nothing yellow but its scale bar at the bottom.)
 panel_lines() {  # X Y SCALE
   local s=$3
   import -window root -crop "$((155 * s))x$((144 * s))+$(($1 + 30 * s))+$(($2 + 107 * s))" +repage \
@@ -226,23 +226,25 @@ wait_for_file "$work/gps/trip.TXT"
 cmp -s "$work/gps/trip.TXT" "$data/waypoints.expected.TXT" || fail "output differs from waypoints.expected.TXT"
 
 # The status panel (30,107, 155 x 155; 16 pixels a line) shows the caption's two lines, the
-# completion line, the output's name, its number of points, in two lines how many of them (south
-# or west) the text holds as north and east, and in two more the figures of the waypoints (their
-# extent, half the earth, too wide for one line), yellow on olive: nine lines, once the panel is
-# painted after the run. The map page lies all under them, in its quiet tone, without its scale
-# bar.
-wait_until "$limit" "the status panel does not show the run's nine lines" panel_shows_report 390 240 1 9
+# completion line, the output's name and the figures of the waypoints with the count of notes
+# (the points the text holds as north and east), yellow on olive: five lines, once the panel is
+# painted after the run. The map page lies in the band below them: nothing yellow there but its
+# scale bar at the bottom.
+wait_until "$limit" "the status panel does not show the run's five lines" panel_shows_report 390 240 1 5
 import -window root -crop 212x415+390+240 +repage "$work/window.png"
-# The yellow pixels of the panel's nine lines and of the eleven pixel rows below, one count each.
+# The yellow pixels of the panel's 16-pixel rows, one count each.
 mapfile -t yellow < <("$magick_convert" "$work/window.png" -crop 155x155+30+107 +repage \
   -crop 155x16 +repage -fuzz 25% -fill black +opaque 'rgb(255,255,0)' \
   -fill white -opaque 'rgb(255,255,0)' -format '%[fx:round(mean*w*h)]\n' info:)
 [ "${#yellow[@]}" -eq 10 ] || fail "could not read the status panel's lines"
-for row in 0 1 2 3 4 5 6 7 8; do
+for row in 0 1 2 3 4; do
   [ "${yellow[$row]}" -gt 25 ] ||
     fail "status panel line $((row + 1)) shows no text (${yellow[$row]} yellow pixels)"
 done
-[ "${yellow[9]}" -eq 0 ] || fail "status panel holds more than nine lines, or a scale bar under them"
+for row in 5 6 7; do
+  [ "${yellow[$row]}" -eq 0 ] || fail "status panel holds more than five lines (row $((row + 1)))"
+done
+[ $((yellow[8] + yellow[9])) -gt 10 ] || fail "the map page has no scale bar below the lines"
 if [ -n "$screenshot_copy" ]; then
   save_window 390 240 "$screenshot_copy"
 fi
@@ -292,8 +294,8 @@ geometry=$(xdotool getwindowgeometry "$window")
 grep -q "Position: 780,250" <<<"$geometry" || fail "scaled window not at 780,250: $geometry"
 grep -q "Geometry: 424x830" <<<"$geometry" || fail "scaled window not 424x830: $geometry"
 
-# The file argument's report shows (its eight lines, at 2x): the window is painted.
-wait_until "$limit" "the scaled panel does not show the file argument's report" panel_shows_report 780 250 2 8
+# The file argument's report shows (its five lines, at 2x): the window is painted.
+wait_until "$limit" "the scaled panel does not show the file argument's report" panel_shows_report 780 250 2 5
 
 # The skin is drawn at 2x: along the curved parts of the outline (the top and bottom 80 rows),
 # fewer than half of the 2x2 blocks are single-coloured; a 1x picture enlarged has only such.
@@ -331,17 +333,17 @@ cp "$data/jerusalem.log" "$work/walk/walk.log"
 cp "$data/jerusalem.rte" "$work/walk/walls.rte"
 cp "$data/jerusalem.upt" "$work/walk/sites.upt"
 start_app
-# Each key (its area's centre in the window), input, output and picture. The report has six
-# lines: the caption's two, the completion line, the output's name, its count and the figures.
+# Each key (its area's centre in the window), input, output and picture. The report has five
+# lines: the caption's two, the completion line, the output's name and the figures.
 for run in "72 388 walk.log walk.TXT screen-track.png" \
   "60 364 walls.rte walls.TXT screen-route.png" \
   "48 340 sites.upt sites.TXT screen-waypoints.png"; do
   read -r key_x key_y input output picture <<<"$run"
   choose_in_dialog $((390 + key_x)) $((240 + key_y)) "$work/walk/$input" 390 240 1 2
   wait_for_file "$work/walk/$output"
-  wait_until "$limit" "$input: the status panel does not show the run's six lines" \
-    panel_shows_report 390 240 1 6
-  drawn=$(map_page_pixels 390 240 1 6)
+  wait_until "$limit" "$input: the status panel does not show the run's five lines" \
+    panel_shows_report 390 240 1 5
+  drawn=$(map_page_pixels 390 240 1 5)
   echo "e2e: $input: $drawn pixels of the map page below the report"
   [ "$drawn" -gt 100 ] || fail "$input: the map page is not drawn below the report ($drawn pixels)"
   if [ -n "$screens_dir" ]; then
