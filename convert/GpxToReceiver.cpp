@@ -237,6 +237,7 @@ class Conversion final : public GpxEvents {
 
   void BeginSegment() override {
     if (++trackSegments_ > 1 && (request_.tracks || trackAsRoute_)) ++report_.segmentsJoined;
+    segmentBegins_ = trackSegments_ > 1;
   }
 
   void TrackPoint(const GpxPoint& point) override {
@@ -245,10 +246,15 @@ class Conversion final : public GpxEvents {
       if (request_.tracks) report_.texts += trackNameTally_;
       if (request_.tracks && request_.sink != nullptr) {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
+        request_.sink->Gap();  // nor across the gap from a track of the same name before
         inWaypoints_ = false;
       }
       if (request_.tracks && !trackAsRoute_) trackLog_ = OpenTrackLog();
+    } else if (segmentBegins_ && request_.tracks && request_.sink != nullptr) {
+      // The figures measure no line across the gap between two segments.
+      request_.sink->Gap();
     }
+    segmentBegins_ = false;
     ++report_.trackPoints;
     if (trackAsRoute_) {
       Output(FileFormat::kRouteFile);
@@ -284,8 +290,10 @@ class Conversion final : public GpxEvents {
     if (request_.sink != nullptr) {
       request_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
       if (dated) {
-        // The moment as written, with the decimals it needs.
-        request_.sink->AddTime(KeptTime{moment, SignificantDecimals(moment.nanoseconds)});
+        // The GPX file's own time, with the digits it writes (nine at most).
+        KeptTime kept = KeptTimeOf(point.time);
+        kept.fractionDigits = std::min(kept.fractionDigits, 9);
+        request_.sink->AddTime(kept);
       }
     }
   }
@@ -424,6 +432,7 @@ class Conversion final : public GpxEvents {
     }
     if (request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kRoute, routeName_);
+      request_.sink->Gap();
       inWaypoints_ = false;
     }
     routeStops_.clear();
@@ -606,6 +615,7 @@ class Conversion final : public GpxEvents {
   ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
   bool trackAsRoute_ = false;  // the track being read is written as a route
+  bool segmentBegins_ = false;  // a segment after the track's first begins
   std::string line_, signature_, altitude_, scratch_;
   std::string_view icon_;
 };
