@@ -30,7 +30,9 @@ constexpr std::string_view kInfoHelp =
 
   The parts without data are left out (the length for waypoints alone, the times without times,
   the bounds without points). L is the length along the tracks and routes on WGS 84, with one
-  decimal; times are ISO 8601 UTC, with the fraction of a second as the file writes it; the
+  decimal, never across the gap between two tracks, two segments or a track and a route; TIME
+  is the first point's time and the last point's, ISO 8601 UTC, with the fraction of a second as
+  the file writes it (".500", ".00"); the
   bounds are degrees with five decimals, south..north and west..east (west > east across the
   antimeridian). A receiver file gives its positions with their hemispheres; coordinate text gives
   them as written, north and east. A route file counts its routes' points.

@@ -68,6 +68,10 @@ class Figures final : public PointSink {
 
   // A new path; the same kind and name as the current path continue it, so a run may call this
   // for every point that carries a name.
+  void Gap() override {
+    // No previous point: the next segment's differences are not numbers.
+    previousLatitude_ = std::numeric_limits<double>::quiet_NaN();
+  }
   void BeginPath(PathKind kind, std::string_view name) override;
   // A point of the current path, in degrees. Points before the first path count as a track's,
   // and have no place in the outline. A point whose latitude lies outside -90 to 90 or is not a

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -87,15 +88,16 @@ std::string Counted(std::uint64_t count, std::string_view noun) {
 }
 
 // The points of the route being read, kept until its end decides which of them are written:
-// positions, elevations and texts (all the texts in one string).
+// positions, elevations and texts (all the texts in one string). The points go in blocks, so that
+// a long route is never moved as it grows.
 class HeldPoints {
  public:
   void Clear() {
-    points_.clear();
+    size_ = 0;
     positions_.clear();
     texts_.clear();
   }
-  std::size_t Size() const { return points_.size(); }
+  std::size_t Size() const { return size_; }
   void Add(const GpxPoint& point) {
     Held held{point.latitude, point.longitude, point.elevation, point.hasElevation,
               point.unreadableElevation, {}};
@@ -104,13 +106,16 @@ class HeldPoints {
       texts_ += texts[i];
       held.textEnds[i] = texts_.size();
     }
-    points_.push_back(held);
+    if (size_ == blocks_.size() * kBlock) {
+      blocks_.push_back(std::make_unique_for_overwrite<Held[]>(kBlock));
+    }
+    At(size_++) = held;
     positions_.push_back({point.latitude.degrees, point.longitude.degrees});
   }
   std::span<const GeoPoint> Positions() const { return positions_; }
   // The point at `i`, its texts viewing the ones held, which last until the next Add or Clear.
   GpxPoint Point(std::size_t i) const {
-    const Held& held = points_[i];
+    const Held& held = At(i);
     GpxPoint point;
     point.latitude = held.latitude;
     point.longitude = held.longitude;
@@ -118,7 +123,7 @@ class HeldPoints {
     point.hasElevation = held.hasElevation;
     point.unreadableElevation = held.unreadableElevation;
     const std::string_view texts = texts_;
-    std::size_t start = i > 0 ? points_[i - 1].textEnds[2] : 0;
+    std::size_t start = i > 0 ? At(i - 1).textEnds[2] : 0;
     std::string_view* fields[] = {&point.name, &point.comment, &point.symbol};
     for (std::size_t f = 0; f < std::size(fields); ++f) {
       *fields[f] = texts.substr(start, held.textEnds[f] - start);
@@ -134,7 +139,12 @@ class HeldPoints {
     bool hasElevation, unreadableElevation;
     std::array<std::size_t, 3> textEnds;  // of the name, comment and symbol in texts_
   };
-  std::vector<Held> points_;
+  static constexpr std::size_t kBlock = 4096;
+  Held& At(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  const Held& At(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+  std::vector<std::unique_ptr<Held[]>> blocks_;  // kept from route to route
+  std::size_t size_ = 0;
   std::vector<GeoPoint> positions_;
   std::string texts_;
 };
@@ -227,6 +237,7 @@ class Conversion final : public GpxEvents {
 
   void BeginSegment() override {
     if (++trackSegments_ > 1 && (request_.tracks || trackAsRoute_)) ++report_.segmentsJoined;
+    segmentBegins_ = trackSegments_ > 1;
   }
 
   void TrackPoint(const GpxPoint& point) override {
@@ -235,10 +246,15 @@ class Conversion final : public GpxEvents {
       if (request_.tracks) report_.texts += trackNameTally_;
       if (request_.tracks && request_.sink != nullptr) {
         request_.sink->BeginPath(PathKind::kTrack, trackName_);
+        request_.sink->Gap();  // nor across the gap from a track of the same name before
         inWaypoints_ = false;
       }
       if (request_.tracks && !trackAsRoute_) trackLog_ = OpenTrackLog();
+    } else if (segmentBegins_ && request_.tracks && request_.sink != nullptr) {
+      // The figures measure no line across the gap between two segments.
+      request_.sink->Gap();
     }
+    segmentBegins_ = false;
     ++report_.trackPoints;
     if (trackAsRoute_) {
       Output(FileFormat::kRouteFile);
@@ -274,8 +290,10 @@ class Conversion final : public GpxEvents {
     if (request_.sink != nullptr) {
       request_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
       if (dated) {
-        // The moment as written, with the decimals it needs.
-        request_.sink->AddTime(KeptTime{moment, SignificantDecimals(moment.nanoseconds)});
+        // The GPX file's own time, with the digits it writes (nine at most).
+        KeptTime kept = KeptTimeOf(point.time);
+        kept.fractionDigits = std::min(kept.fractionDigits, 9);
+        request_.sink->AddTime(kept);
       }
     }
   }
@@ -414,6 +432,7 @@ class Conversion final : public GpxEvents {
     }
     if (request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kRoute, routeName_);
+      request_.sink->Gap();
       inWaypoints_ = false;
     }
     routeStops_.clear();
@@ -596,6 +615,7 @@ class Conversion final : public GpxEvents {
   ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
   bool trackAsRoute_ = false;  // the track being read is written as a route
+  bool segmentBegins_ = false;  // a segment after the track's first begins
   std::string line_, signature_, altitude_, scratch_;
   std::string_view icon_;
 };

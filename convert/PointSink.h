@@ -51,6 +51,9 @@ class PointSink {
   virtual void BeginPath(PathKind kind, std::string_view name) = 0;
   // One point of the current path.
   virtual void AddPoint(double latitude, double longitude) = 0;
+  // The current path goes on after a gap (a GPX track's next segment, or a path that begins
+  // where one of the same kind and name ended): nothing joins its next point to the one before.
+  virtual void Gap() {}
   // Points of the current path, in their order: what AddPoint does for each, in one call, as a
   // run that reads many points hands them on in small batches.
   virtual void AddPoints(std::span<const GeoPoint> points) {

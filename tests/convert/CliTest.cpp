@@ -567,5 +567,23 @@ TEST(Cli, EachTrackHasATrackLogOfItsOwn) {
   }
 }
 
+// info of a GPX measures each track segment alone, never the gap between two segments or two
+// tracks, and says the first and the last time with the digits the file writes.
+TEST(Cli, InfoOfAGpxMeasuresEachSegmentAlone) {
+  TempDir dir;
+  WriteFile(dir / "two.gpx",
+            "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+            "<trk><trkseg><trkpt lat=\"30\" lon=\"35\"><time>2026-12-15T08:00:00.500Z</time>"
+            "</trkpt><trkpt lat=\"30.009\" lon=\"35\"/></trkseg>"
+            "<trkseg><trkpt lat=\"40\" lon=\"35\"/><trkpt lat=\"40.009\" lon=\"35\"/></trkseg>"
+            "</trk><trk><trkseg><trkpt lat=\"50\" lon=\"35\"/><trkpt lat=\"50.009\" lon=\"35\">"
+            "<time>2026-12-15T09:00:01.00Z</time></trkpt></trkseg></trk></gpx>");
+  const auto info = RunCli({"info", "two.gpx"}, dir);
+  EXPECT_EQ(info.status, 0) << info.err;
+  // Three stretches of about 1 km; the gaps between them are some 2,200 km.
+  EXPECT_EQ(info.out.substr(0, info.out.find(", 30.00000")),
+            "two.gpx: 6 points, 3.0 km, from 2026-12-15T08:00:00.500Z to 2026-12-15T09:00:01.00Z");
+}
+
 }  // namespace
 }  // namespace wayferry
