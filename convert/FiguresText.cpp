@@ -107,8 +107,48 @@ double RoundLength(double metres) {
   return power;
 }
 
-std::string ScreenLine(const Figures& figures) {
+namespace {
+
+// A part of a line that names each kind: "route 1.2 km", "2 tracks 0.8 km, 12 min".
+void AppendPathPart(std::string& line, const Figures& figures, PathKind kind) {
+  const std::uint64_t paths = figures.Paths(kind);
+  const std::string_view name = kind == PathKind::kRoute ? "route" : "track";
+  if (paths > 1) {
+    AppendCount(line, paths, name, kind == PathKind::kRoute ? "routes" : "tracks");
+  } else {
+    line += name;
+  }
+  line += ' ';
+  line += DistanceText(figures.LengthMetres(kind));
+  if (kind == PathKind::kTrack) {
+    if (const std::optional<double> seconds = figures.DurationSeconds()) {
+      line += ", ";
+      line += DurationText(*seconds);
+    }
+  }
+}
+
+}  // namespace
+
+std::string ScreenLine(const Figures& figures, bool eachKind) {
   std::string line;
+  const bool waypoints = figures.Points(PathKind::kWaypoints) > 0;
+  const bool routes = figures.Paths(PathKind::kRoute) > 0;
+  const bool tracks = figures.Points(PathKind::kTrack) > 0;
+  if (eachKind && waypoints + routes + tracks > 1) {
+    const auto separate = [&line] {
+      if (!line.empty()) line += " \xB7 ";
+    };
+    if (waypoints) {
+      AppendCount(line, figures.Points(PathKind::kWaypoints), "waypoint", "waypoints");
+    }
+    for (const PathKind kind : {PathKind::kRoute, PathKind::kTrack}) {
+      if (kind == PathKind::kRoute ? !routes : !tracks) continue;
+      separate();
+      AppendPathPart(line, figures, kind);
+    }
+    return line;
+  }
   if (figures.Paths(PathKind::kRoute) > 0) {
     AppendCount(line, figures.Paths(PathKind::kRoute), "route", "routes");
     line += ", ";

@@ -16,8 +16,11 @@ namespace wayferry {
 // 14.2 km" (the routes' length alone); for tracks "12.4 km, 3 h 05 min" (without times the length
 // alone); for waypoints "9 waypoints, 2.1 \xD7 1.4 km" (east-west by north-south extent, × being
 // Latin-1 0xD7; without extent the count alone). Routes before tracks before waypoints when a run
-// read several; empty when nothing was read.
-std::string ScreenLine(const Figures& figures);
+// read several; empty when nothing was read. With `eachKind` (a run whose waypoints, routes and
+// tracks are each a part of what it wrote, as a GPX's are) and points of more than one kind, each
+// kind is named, waypoints, routes, tracks, joined by " \xB7 " (Latin-1 0xB7, a middle dot):
+// "2 waypoints \xB7 route 1.2 km \xB7 track 0.8 km, 12 min" ("2 routes 3.4 km" for several).
+std::string ScreenLine(const Figures& figures, bool eachKind = false);
 
 // The `info` line of a file: "FILE: N points, L km, from TIME to TIME, S..N, W..E", leaving out
 // the parts without data (the length without tracks or routes, the times without times, the

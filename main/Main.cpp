@@ -254,7 +254,10 @@ bool TForm1::ConvertGroup(const std::vector<BatchItem>& group, OutputLedger* led
     return false;
   }
   if (staging) PlaceOnFoundReceiver(result, run.MayReplace);
-  QString figuresLine = Latin1(ScreenLine(*figures));
+  // A GPX's waypoints, routes and tracks, and the receiver files that go into one GPX, are each a
+  // part of what the run wrote: the figures name each.
+  QString figuresLine =
+      Latin1(ScreenLine(*figures, kind.Row().engine == Engine::kGpxToReceiver || group.size() > 1));
   notes_ << ResultSection(result, figuresLine);
   noteCount_ += static_cast<std::size_t>(ResultNotes(result).size());
   report_ = PanelReport{KeyOf(kind), std::move(result), std::move(figures), std::move(figuresLine)};

@@ -3,7 +3,9 @@
 
 #include "main/StatusPanel.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <algorithm>
 #include <cstdint>
@@ -83,8 +85,24 @@ QString ShortenedFigures(const QString& figures, const QFontMetrics& metrics, in
     if (metrics.horizontalAdvance(parts.join(kPartSeparator)) <= width) break;
     parts[i] = parts[i].section(QStringLiteral(", "), 0, 0);
   }
-  const QString line = parts.join(kPartSeparator);
+  QString line = parts.join(kPartSeparator);
   if (metrics.horizontalAdvance(line) <= width) return line;
+  // Then the kinds by the receiver's own abbreviations.
+  static const QRegularExpression kinds(QStringLiteral("\\b(waypoint|route|track)s?\\b"));
+  static const QHash<QString, QString> brief{{QStringLiteral("waypoint"), QStringLiteral("wpt")},
+                                             {QStringLiteral("route"), QStringLiteral("rte")},
+                                             {QStringLiteral("track"), QStringLiteral("trk")}};
+  for (QRegularExpressionMatch match = kinds.match(line); match.hasMatch();
+       match = kinds.match(line, match.capturedStart() + 3)) {
+    line.replace(match.capturedStart(), match.capturedLength(), brief.value(match.captured(1)));
+  }
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  // Then whole parts from the end, so that no figure loses its unit.
+  for (QStringList kept = line.split(kPartSeparator); kept.size() > 1;) {
+    kept.removeLast();
+    const QString shorter = kept.join(kPartSeparator) + QStringLiteral(" ...");
+    if (metrics.horizontalAdvance(shorter) <= width) return shorter;
+  }
   for (qsizetype kept = line.size() - 1; kept > 0; --kept) {
     const QString cut = line.left(kept).trimmed() + QStringLiteral("...");
     if (metrics.horizontalAdvance(cut) <= width) return cut;
@@ -103,8 +121,13 @@ QStringList FiguresLines(const QString& figures, std::size_t notes, const QFontM
   const QString joined = figures + kPartSeparator + count;
   if (metrics.horizontalAdvance(joined) <= width) return {joined};
   if (spareLine) return {ShortenedFigures(figures, metrics, width), count};
+  // The widths of texts do not simply add up (kerning, rounding): the joined line is measured.
   const QString tail = kPartSeparator + count;
-  return {ShortenedFigures(figures, metrics, width - metrics.horizontalAdvance(tail)) + tail};
+  for (int room = width - metrics.horizontalAdvance(tail); room > 0; --room) {
+    const QString line = ShortenedFigures(figures, metrics, room) + tail;
+    if (metrics.horizontalAdvance(line) <= width) return {line};
+  }
+  return {count};
 }
 
 TListBox* TForm1::CreateStatusPanel() {

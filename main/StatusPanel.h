@@ -62,8 +62,9 @@ QStringList FiguresLines(const QString& figures, std::size_t notes, const QFontM
                          int width, bool spareLine);
 
 // Figures parts joined by kPartSeparator, shortened to `width` pixels: each part, from the last,
-// loses what follows its first ", " (a duration, an extent) until the line fits; then the line is
-// cut at its end, with "...".
+// loses what follows its first ", " (a duration, an extent) until the line fits; then the kinds
+// take the receiver's abbreviations ("2 wpt \u00b7 rte 1.2 km"); then whole parts are left out
+// from the end, with " ..." in their place; only a first part too wide alone is cut, with "...".
 QString ShortenedFigures(const QString& figures, const QFontMetrics& metrics, int width);
 
 // The text shortened in its middle, with "...", to at most `width` pixels.

@@ -8,8 +8,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <exception>
+#include <regex>
 
 #include "convert/Errors.h"
+#include "convert/TextPrims.h"
 #include "platform/qt/HelpWindow.h"
 
 namespace wayferry {
@@ -63,7 +65,24 @@ bool TApplication::Guard(const std::function<void()>& command) {
 
 void TApplication::ShowFailure(const std::exception_ptr& failure) {
   const FailureReport report = ReportOf(failure);
-  ShowText(report.text, FailureDetail(report));
+  ShowText(WindowWords(report), FailureDetail(report));
+}
+
+std::string WindowWords(const FailureReport& report) {
+  // "use txt2upt or txt2rte: the keys TXT>WPT or TXT>RTE", "convert it with upt2gpx: the key
+  // GPX": the kinds are the command line's words; a window's user has the keys.
+  static const std::regex kinds("(use|convert it with) [a-z0-9]+((, | or )[a-z0-9]+)*: the keys? ");
+  std::string text = std::regex_replace(report.text, kinds, "drop it on ");
+  const std::string_view name = FileNameOf(report.file);
+  const bool startsWithName = !report.file.empty() && (text.starts_with(report.file) ||
+                                                       (!name.empty() && text.starts_with(name)));
+  if (!text.empty() && !startsWithName && text[0] >= 'a' && text[0] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  if (!text.empty() && !text.ends_with('.') && !text.ends_with('!') && !text.ends_with('?')) {
+    text += '.';
+  }
+  return text;
 }
 
 QString FailureDetail(const FailureReport& report) {

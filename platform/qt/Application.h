@@ -50,6 +50,12 @@ class TApplication {
   void ShowText(const std::string& text, const QString& detail);
 };
 
+// The error box's message for a failure: its text in the window's words, a sentence that starts
+// with a capital (unless it starts with the file's name) and ends with a full stop, and that names
+// the keys where the command line's words name its kinds ("drop it on TXT>WPT or TXT>RTE" for
+// "use txt2upt or txt2rte: the keys TXT>WPT or TXT>RTE").
+std::string WindowWords(const FailureReport& report);
+
 // The error box's detail for a failure: "File: PATH" when the file is known; for an input line
 // that could not be converted, "Line: N" on a line of its own; for a message that is a bare error
 // number, the plain words that say what it means on a line of its own ("No space left on

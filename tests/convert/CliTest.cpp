@@ -355,6 +355,8 @@ TEST(Cli, GpxKinds) {
   const auto none = RunCli({"convert", "gpx2log", "trip.gpx"}, dir);
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "wayferry-cli: trip.gpx holds no tracks: 1 waypoint.\n");
+  // The command line names its kinds, then the keys; the window's message box says "This is a
+  // receiver file ($PMGN sentences), not GPX: drop it on GPX." (WindowWords).
   const auto wrong = RunCli({"convert", "gpx2all", "trip.upt"}, dir);
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.err,

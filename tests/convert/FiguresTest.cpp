@@ -503,6 +503,23 @@ TEST(FiguresText, ScreenLines) {
       {"nothing", Figures(), ""},
   };
   for (const Row& row : rows) EXPECT_EQ(ScreenLine(row.figures), row.line) << row.what;
+
+  // A run whose kinds are each a part of what it wrote (a GPX's) names every kind it read, and
+  // only then; one kind alone keeps its own line.
+  Figures mixed = TrackFigures(true);
+  mixed.BeginPath(PathKind::kWaypoints, "");
+  mixed.AddPoint(32, 35);
+  mixed.AddPoint(32.001, 35.002);
+  AddPath(mixed, PathKind::kRoute, "Route 1", Walk({32, 35}, 0, 1000, 8, 0));
+  const Row eachKind[] = {
+      {"waypoints, a route and a track", std::move(mixed),
+       "2 waypoints \xB7 route 7.0 km \xB7 track 12.4 km, 3 h 05 min"},
+      {"a route and a track", routeAndTrack, "route 7.0 km \xB7 track 5.0 km"},
+      {"routes and a waypoint", routes, "1 waypoint \xB7 2 routes 14.0 km"},
+      {"a track alone", TrackFigures(true), "12.4 km, 3 h 05 min"},
+      {"waypoints alone", waypoints, "9 waypoints, 2.1 \xD7 1.4 km"},
+  };
+  for (const Row& row : eachKind) EXPECT_EQ(ScreenLine(row.figures, true), row.line) << row.what;
 }
 
 TEST(FiguresText, InfoLines) {

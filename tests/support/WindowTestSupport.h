@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/qt/Application.h"
 #include "main/Main.h"
+#include "platform/qt/Application.h"
 #include "tests/support/TestSupport.h"
 
 namespace wayferry::test {
@@ -207,14 +207,14 @@ inline std::string SampleOf(const QString& fileName) {
   return "<kml/>\n";
 }
 
-// What the error box says of a run of the kind on the input, as the conversion itself gives it;
-// empty when the run completes (and writes its output).
+// What the error box says of a run of the kind on the input: the conversion's own message in
+// the window's words (WindowWords); empty when the run completes (and writes its output).
 inline QString FailureOfRun(ConversionKind kind, const std::string& input) {
   RunHarness harness;
   try {
     harness.Convert(kind, input);
   } catch (...) {
-    return QString::fromStdString(FailureText(std::current_exception()));
+    return QString::fromStdString(WindowWords(ReportOf(std::current_exception())));
   }
   return {};
 }

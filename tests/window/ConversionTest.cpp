@@ -57,6 +57,7 @@ class ConversionTest : public QObject, protected test::WindowFixture {
   void existingOutputIsKeptUnlessTheUserAgrees_data();
   void existingOutputIsKeptUnlessTheUserAgrees();
   void oneReplaceQuestionPerRun();
+  void messageBoxWords();
 };
 
 namespace {
@@ -457,8 +458,8 @@ void ConversionTest::hostileInputs_data() {
   QTest::newRow("binary, waypoints to text: no receiver file")
       << "Image2"
       << "binary"
-      << "its first line holds no $PMGN sentence; to make receiver files of coordinate text, use "
-         "txt2upt or txt2rte: the keys TXT>WPT or TXT>RTE.";
+      << "its first line holds no $PMGN sentence; to make receiver files of coordinate text, "
+         "drop it on TXT>WPT or TXT>RTE.";
   QTest::newRow("binary after a sentence, waypoints to text") << "Image2"
                                                               << "sentence and binary"
                                                               << "";
@@ -756,7 +757,7 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
   QTest::newRow("GPX to the receiver files it holds")
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
-      << QStringList{"trip.UPT, .RTE, .LOG", "1 route, 2.7 km \u00b7 2 notes"}
+      << QStringList{"trip.UPT, .RTE, .LOG", "9 wpt ... \u00b7 2 notes"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }
@@ -860,7 +861,7 @@ void ConversionTest::gpxKeyRefusesFilesItDoesNotConvert() {
     QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   }
   QCOMPARE(errors_, (QStringList{misnamedMessage,
-                                 "the key GPX converts only files named *.UPT, *.RTE, *.LOG or "
+                                 "The key GPX converts only files named *.UPT, *.RTE, *.LOG or "
                                  "*.GPX."}));
   QCOMPARE(errorDetails_, (QStringList{"File: " + QString::fromStdString(misnamed),
                                        "File: " + QString::fromStdString(text)}));
@@ -963,6 +964,47 @@ void ConversionTest::oneReplaceQuestionPerRun() {
   QVERIFY(form_->NotesBox() != nullptr);
   const QString notes = static_cast<QPlainTextEdit*>(form_->NotesBox())->toPlainText();
   QVERIFY2(notes.contains("a.gpx kept") && notes.contains("b.gpx"), qPrintable(notes));
+}
+
+// Check fix for error boxes in lower case and in the command line's words.
+// The window's message boxes say the conversion's message as a sentence: a capital first (not
+// for a message that starts with its file's name, nor one that starts with a quote), a full stop
+// last, and the keys where the command line names its kinds.
+void ConversionTest::messageBoxWords() {
+  const struct {
+    const char* text;  // the conversion's message, as the command line shows it
+    const char* file;
+    const char* shown;
+  } cases[] = {
+      {"this is no receiver file: its first line holds no $PMGN sentence; to make receiver files "
+       "of coordinate text, use txt2upt or txt2rte: the keys TXT>WPT or TXT>RTE.",
+       "/gps/a.upt",
+       "This is no receiver file: its first line holds no $PMGN sentence; to make receiver files "
+       "of coordinate text, drop it on TXT>WPT or TXT>RTE."},
+      {"this is a receiver file ($PMGN sentences), not GPX: convert it with upt2gpx: the key GPX.",
+       "/gps/trip.upt", "This is a receiver file ($PMGN sentences), not GPX: drop it on GPX."},
+      {"this is a receiver file ($PMGN sentences), not coordinate text: convert it with upt2txt, "
+       "rte2txt or upt2gpx: the keys WPT>TXT, RTE>TXT or GPX.",
+       "/gps/r.txt",
+       "This is a receiver file ($PMGN sentences), not coordinate text: drop it on WPT>TXT, "
+       "RTE>TXT or GPX."},
+      {"/gps/trip.gpx exists, and this conversion keeps an existing file: it was kept.",
+       "/gps/trip.gpx",
+       "/gps/trip.gpx exists, and this conversion keeps an existing file: it was kept."},
+      {"trip.gpx holds no tracks: 1 waypoint.", "/gps/trip.gpx",
+       "trip.gpx holds no tracks: 1 waypoint."},
+      {"'' is not a valid integer value.", "/gps/r.txt", "'' is not a valid integer value."},
+      {"File not found.", "/gps/missing.upt", "File not found."},
+      {"I/O error 29.", "", "I/O error 29."},
+      {"the points of lines 7, 12 (not receiver sentences)", "/gps/a.upt",
+       "The points of lines 7, 12 (not receiver sentences)."},
+  };
+  for (const auto& c : cases) {
+    FailureReport report;
+    report.text = c.text;
+    report.file = c.file;
+    QCOMPARE(QString::fromStdString(WindowWords(report)), QString::fromLatin1(c.shown));
+  }
 }
 
 QTEST_MAIN(ConversionTest)

@@ -382,7 +382,7 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
-                        "day.UPT, .RTE, .LOG", "1 route, 2.7 km \u00b7 2 notes"}));
+                        "day.UPT, .RTE, .LOG", "9 wpt ... \u00b7 2 notes"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
   QVERIFY(dialogs_.isEmpty());
@@ -420,7 +420,7 @@ void WaysInTest::receiverFilesOfOneNameDroppedOnTheGpxKeyGoIntoOneGpx() {
   QVERIFY(replaceAsked_.isEmpty());
   QCOMPARE(FilesIn(dir), (QStringList{"trip.gpx", "trip.log", "trip.rte", "trip.upt"}));
   QCOMPARE(Lines(form_->ListBox3), (QStringList{"3 files converted", "Convertion Completed.",
-                                                "trip.gpx", "1 route, 2.7 km"}));
+                                                "trip.gpx", "9 wpt \u00b7 rte 2.7 km ..."}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   const QMap<QString, int> gpx = ElementCounts(dir / "trip.gpx");
   for (const auto& [element, count] : std::initializer_list<std::pair<const char*, int>>{
