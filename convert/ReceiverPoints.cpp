@@ -129,6 +129,7 @@ void ReceiverPointReader::ReadGeneral(std::string_view line) {
       }
       return;
     }
+    case ReceiverSentence::kGeocache:  // a geocache file's, which no line kind reads
     case ReceiverSentence::kPassed:
     case ReceiverSentence::kMalformed:
       return;
