@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/GpxReader.h"
 #include "convert/ReceiverRecords.h"
+#include "tests/convert/GpxTestSupport.h"
 
 namespace wayferry {
 namespace {
@@ -225,6 +227,135 @@ TEST(GeocacheSentence, AltitudesInWholeMetresOrTheUnitsNone) {
     EXPECT_NE(line.find(std::string(",E,") + row.field + ",GC1A2B3,"), std::string::npos)
         << row.metres << ": " << line;
   }
+}
+
+// The caches of a GPX as the reader hands them out, their texts owned.
+struct ReadCache {
+  std::string id, name, owner, placedBy, type, difficulty, terrain, hint;
+  GeocacheDate placed, lastFound;
+  std::uint64_t logs, descriptions, attributes, containers, travelBugs;
+  bool operator==(const ReadCache&) const = default;
+};
+
+struct CacheEvents : test::GpxContent {
+  std::vector<ReadCache> caches;
+  std::vector<std::string> plainWaypoints;
+  void Waypoint(const GpxPoint& point) override {
+    GpxContent::Waypoint(point);
+    if (point.cache == nullptr) {
+      plainWaypoints.emplace_back(point.name);
+      return;
+    }
+    const GpxCache& c = *point.cache;
+    caches.push_back({std::string(point.name), std::string(c.name), std::string(c.owner),
+                      std::string(c.placedBy), std::string(c.type), std::string(c.difficulty),
+                      std::string(c.terrain), std::string(c.hint), c.placed, c.lastFound, c.logs,
+                      c.descriptions, c.attributes, c.containers, c.travelBugs});
+  }
+};
+
+CacheEvents ReadCacheBytes(const std::string& bytes) {
+  InTextFile file;
+  file.Assign("test.gpx");
+  file.OpenBytes(bytes);
+  CacheEvents events;
+  ReadGpx(file, events);
+  return events;
+}
+
+TEST(GeocacheGpx, ThePocketQueryOfGpx10AndTheGpx11ExtensionGiveTheSameCaches) {
+  const std::string hint =
+      "Zwischen den Wurzeln der großen Eiche, dort wo früher die Brücke über den Bach führte: "
+      "unter dem flachen Stein am Ufer!!";
+  // clang-format off
+  const std::vector<ReadCache> expected = {
+      {"GC1T0A1", "Spring at the Old Mill", "Ana Levi", "Ana Levi", "Traditional Cache", "1.5",
+       "2", "Under the flat stone", {2011, 8, 20}, {2024, 5, 1}, 3, 2, 2, 1, 1},
+      // no owner but its placed_by; no log of a find; a short description that is empty
+      {"GC2MULT", "Drei Brücken", "", "Jörg & Käthe", "Multi-cache", "3", "2.5", hint,
+       {2009, 3, 14}, {}, 1, 1, 0, 1, 0},
+      {"GC3UNKN", "Μυστήριο, the puzzle", "Riblit", "Riblit", "Unknown Cache", "4.5", "1", "",
+       {2005, 12, 24}, {2025, 12, 24}, 1, 2, 1, 1, 0},
+  };
+  // clang-format on
+  for (const char* file : {"geocaches.gpx", "geocaches-11.gpx"}) {
+    const CacheEvents read = ReadCacheBytes(test::ReadFile(test::DataPath(file)).value_or(""));
+    EXPECT_EQ(read.caches, expected) << file;
+    EXPECT_EQ(read.plainWaypoints, std::vector<std::string>{"PK2MULT"}) << file;
+    // The waypoints themselves are read as before: the caches' positions and times.
+    ASSERT_EQ(read.waypoints.size(), 4u) << file;
+    EXPECT_NEAR(read.waypoints[1].elevation, 278.4, 1e-9) << file;
+    EXPECT_EQ(read.waypoints[3].latitude.degrees, -33.717867) << file;
+  }
+}
+
+TEST(GeocacheGpx, CachesAreTakenWhereGeocachingProgramsPutThem) {
+  struct Row {
+    const char* what;
+    std::string inside;              // of the gpx element
+    std::vector<std::string> names;  // of the caches read
+  };
+  const std::string gs = "http://www.groundspeak.com/cache/";
+  const Row rows[] = {
+      {"at the element's place in GPX 1.1, as many programs write it",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><g:cache xmlns:g=")" + gs +
+           R"(1/0"><g:name>One</g:name></g:cache></wpt>)",
+       {"One"}},
+      {"in extensions, of the 1/1 namespace",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><extensions><g:cache xmlns:g=")" + gs +
+           R"(1/1"><g:name>One</g:name></g:cache></extensions></wpt>)",
+       {"One"}},
+      {"in extensions, its namespace the default",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><extensions><cache xmlns=")" + gs +
+           R"(1/0/1"><name>One</name></cache></extensions></wpt>)",
+       {"One"}},
+      {"a name of another namespace inside the cache is no field",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><g:cache xmlns:g=")" + gs +
+           R"(1/0/1"><x:name xmlns:x="urn:x">Other</x:name><g:name>One</g:name></g:cache></wpt>)",
+       {"One"}},
+      {"of another namespace",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><c:cache xmlns:c="urn:caches"><c:name>One</c:name>)"
+       R"(</c:cache></wpt>)",
+       {}},
+      {"in a route point",
+       R"(<rte><rtept lat="1" lon="2"><name>GC1</name><g:cache xmlns:g=")" + gs +
+           R"(1/0/1"><g:name>One</g:name></g:cache></rtept></rte>)",
+       {}},
+      {"inside another extension",
+       R"(<wpt lat="1" lon="2"><name>GC1</name><extensions><x:a xmlns:x="urn:x"><g:cache xmlns:g=")" +
+           gs + R"(1/0/1"><g:name>One</g:name></g:cache></x:a></extensions></wpt>)",
+       {}},
+  };
+  for (const Row& row : rows) {
+    const CacheEvents read = ReadCacheBytes(R"(<gpx xmlns="http://www.topografix.com/GPX/1/1">)" +
+                                            row.inside + "</gpx>");
+    std::vector<std::string> names;
+    for (const ReadCache& cache : read.caches) names.push_back(cache.name);
+    EXPECT_EQ(names, row.names) << row.what;
+  }
+}
+
+TEST(GeocacheGpx, TheDateLastFoundIsTheLatestFindsAsWritten) {
+  const std::string log = R"(<g:log><g:date>%D</g:date><g:type>%T</g:type></g:log>)";
+  const auto logOf = [&log](const std::string& date, const std::string& type) {
+    std::string text = log;
+    text.replace(text.find("%D"), 2, date);
+    text.replace(text.find("%T"), 2, type);
+    return text;
+  };
+  const std::string gpx =
+      R"(<gpx xmlns="http://www.topografix.com/GPX/1/0"><wpt lat="1" lon="2">)"
+      R"(<time>2003-07-04T23:00:00-07:00</time><name>GC1</name>)"
+      R"(<g:cache xmlns:g="http://www.groundspeak.com/cache/1/0"><g:logs>)" +
+      logOf("2020-01-01T19:00:00Z", "Found it") + logOf("2024-05-01T23:30:00-07:00", "found it") +
+      logOf("2025-01-01T19:00:00Z", "Didn't find it") + logOf("not a date", "Found it") +
+      logOf("2022-01-01T19:00:00Z", " Found it ") + "</g:logs></g:cache></wpt></gpx>";
+  const CacheEvents read = ReadCacheBytes(gpx);
+  ASSERT_EQ(read.caches.size(), 1u);
+  // Dates as the site gives them, not taken to UTC (which would make both the next day).
+  EXPECT_EQ(read.caches[0].placed, (GeocacheDate{2003, 7, 4}));
+  EXPECT_EQ(read.caches[0].lastFound, (GeocacheDate{2024, 5, 1}));
+  EXPECT_EQ(read.caches[0].logs, 5u);
 }
 
 }  // namespace
