@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "convert/Errors.h"
+#include "convert/Geocaches.h"
 #include "convert/GpxToReceiver.h"
 #include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
@@ -54,10 +55,15 @@ std::string KindsThat(Fits fits) {
 // where that tells one.
 EWrongKind ReceiverFileRefused(const std::string& input, ConversionKind refusing) {
   const std::optional<ConversionKind> byName = KindOfFile(input);
-  const std::string kinds = KindsThat([&](const KindRow& row) {
+  std::string kinds = KindsThat([&](const KindRow& row) {
     if (!IsReceiverFile(row.input) || row.output != refusing.Row().input) return false;
     return !byName || byName->Row().input == row.input;
   });
+  // A file no kind converts to what the refusing kind reads (a geocache file to coordinate
+  // text): the kinds that read it.
+  if (kinds.empty() && byName) {
+    kinds = KindsThat([&](const KindRow& row) { return row.input == byName->Row().input; });
+  }
   const std::string expected = refusing.Row().input == FileFormat::kGpx ? "GPX" : "coordinate text";
   return EWrongKind(
       "this is a receiver file ($PMGN sentences), not " + expected + ": convert it with " + kinds,
@@ -114,8 +120,10 @@ void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes
 // skipped line.
 RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   RunResult result{};
-  result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
+  result.convertedLines =
+      report.waypoints + report.geocaches + report.routePoints + report.trackPoints;
   CountIfAny(result.counts, report.waypoints, "waypoint", "waypoints");
+  CountIfAny(result.counts, report.geocaches, "geocache", "geocaches");
   CountIfAny(result.counts, report.routes, "route", "routes");
   CountIfAny(result.counts, report.tracks, "track", "tracks");
   CountIfAny(result.counts, report.trackPoints, "track point", "track points");
@@ -152,11 +160,12 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   RunResult result{};
   result.outputs = report.outputs;
   if (!result.outputs.empty()) result.output = result.outputs.front();
-  result.convertedLines =
-      report.waypointSentences + report.routeWaypointSentences + report.trackSentences;
+  result.convertedLines = report.waypointSentences + report.routeWaypointSentences +
+                          report.trackSentences + report.geocacheSentences;
   CountIfAny(result.counts, report.waypointSentences, "waypoint", "waypoints");
   CountIfAny(result.counts, report.routesWritten, "route", "routes");
   CountIfAny(result.counts, report.trackSentences, "track point", "track points");
+  CountIfAny(result.counts, report.geocacheSentences, "geocache", "geocaches");
   if (result.counts.empty()) result.counts.push_back({0, "point", "points"});
   const auto note = [&result](std::uint64_t number, std::string_view one, std::string_view many,
                               std::string_view why) {
@@ -166,6 +175,12 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   };
   note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
        ": they lie outside the routes and tracks that this conversion writes");
+  note(report.otherWaypointsNotWritten, "waypoint not written", "waypoints not written",
+       ": they are no geocaches, which alone this conversion writes");
+  for (const GeocacheNote& geocaches :
+       GeocacheNotes(report.geocacheTally, report.geocacheSentences)) {
+    result.notes.push_back({geocaches.shortText, geocaches.text});
+  }
   note(report.routesSplit, "route split", "routes split",
        ": longer than a route may be (" + std::to_string(kMaxRouteWaypoints) +
            " waypoints), each into parts that go on where the one before ended");
@@ -340,6 +355,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.waypoints = all || row.output == FileFormat::kWaypointFile;
   request.routes = all || row.output == FileFormat::kRouteFile;
   request.tracks = all || row.output == FileFormat::kTrackFile;
+  request.geocaches = row.output == FileFormat::kGeocacheFile;
   request.everyWantedKind = !all;
   request.sink = Points;
   request.output = [&](FileFormat format) -> OutTextFile& {

@@ -191,8 +191,8 @@ class ConversionRun {
   InTextFile InFile;
   OutTextFile OutFile;
   LineStore readAhead_;
-  // The receiver files a GPX becomes: waypoints, routes, tracks.
-  std::array<OutTextFile, 3> receiverFiles_;
+  // The receiver files a GPX becomes: waypoints, routes, tracks, geocaches.
+  std::array<OutTextFile, kReceiverFileKinds> receiverFiles_;
   bool discarding_ = false;  // Read: every output goes nowhere
 };
 

@@ -9,6 +9,7 @@
 
 #include "convert/Angles.h"
 #include "convert/Characters.h"
+#include "convert/GpxReader.h"
 #include "convert/Sentences.h"
 #include "convert/TimeText.h"
 #include "convert/XmlText.h"
@@ -131,6 +132,14 @@ GeocacheTally& GeocacheTally::operator+=(const GeocacheTally& other) {
   return *this;
 }
 
+void GeocacheTally::CountNotKept(const GpxCache& cache) {
+  logs += cache.logs;
+  descriptions += cache.descriptions;
+  attributes += cache.attributes;
+  containers += cache.containers;
+  travelBugs += cache.travelBugs;
+}
+
 // ---------------------------------------------------------------------------------------------
 // GpxCacheFields
 
@@ -223,6 +232,24 @@ std::string_view ReceiverCacheType(std::string_view gpxType) {
 
 std::string_view GpxCacheType(std::string_view receiverType) {
   return receiverType == kReceiverUnknown ? kGpxUnknown : receiverType;
+}
+
+GeocacheRecord GeocacheOfPoint(const GpxPoint& point, std::string_view madeId) {
+  const GpxCache& from = *point.cache;
+  GeocacheRecord cache;
+  cache.latitude = point.latitude;
+  cache.longitude = point.longitude;
+  cache.altitude = {point.hasElevation, point.elevation, 0};
+  cache.id = madeId.empty() ? point.name : madeId;
+  cache.name = from.name;
+  cache.owner = TrimXmlBlanks(from.owner).empty() ? from.placedBy : from.owner;
+  cache.hint = from.hint;
+  cache.type = from.type;
+  cache.placed = from.placed;
+  cache.lastFound = from.lastFound;
+  cache.difficulty = from.difficulty;
+  cache.terrain = from.terrain;
+  return cache;
 }
 
 void PutGeocacheSentence(std::string& line, const GeocacheRecord& cache, ReceiverTextTally& texts,

@@ -59,6 +59,8 @@
 
 namespace wayferry {
 
+struct GpxPoint;
+
 // The most characters of a hint that the unit shows, and that a geocache file keeps.
 inline constexpr std::size_t kGeocacheHintLength = 50;
 // More caches than this in one file are warned of.
@@ -92,6 +94,8 @@ struct GeocacheTally {
   std::uint64_t logs = 0, descriptions = 0, attributes = 0, containers = 0, travelBugs = 0;
 
   GeocacheTally& operator+=(const GeocacheTally& other);
+  // Counts what the cache holds that a sentence has no place for.
+  void CountNotKept(const GpxCache& cache);
 };
 
 // The fields of a <groundspeak:cache> gathered while a GPX reader reads its elements, which it
@@ -138,6 +142,10 @@ class GpxCacheFields {
 // The receiver's spelling of a GPX cache type, and the GPX spelling of a receiver's.
 std::string_view ReceiverCacheType(std::string_view gpxType);
 std::string_view GpxCacheType(std::string_view receiverType);
+
+// The geocache of a <wpt> that has one (point.cache), its id `madeId` when that is not empty
+// (for a point without a name); its views last as long as the point's.
+GeocacheRecord GeocacheOfPoint(const GpxPoint& point, std::string_view madeId = {});
 
 // Writes the sentence of `cache` into `line` (replacing what it held), with its checksum and
 // without a line end. Its texts may be any bytes; `id` should not be empty. What making them

@@ -61,7 +61,9 @@ class Conversion {
   ReceiverToGpxReport Run(const std::vector<ReceiverInput>& inputs) {
     writer_.Begin(options_.creator);
     for (const auto& input : inputs) {
-      if (input.format == FileFormat::kWaypointFile) ReadWaypointFile(input);
+      if (input.format == FileFormat::kWaypointFile || input.format == FileFormat::kGeocacheFile) {
+        ReadWaypointFile(input);
+      }
     }
     std::vector<RouteFile> routeFiles;
     for (const auto& input : inputs) {
@@ -113,15 +115,25 @@ class Conversion {
     if (options_.sink != nullptr) options_.sink->AddPoint(latitude.degrees, longitude.degrees);
   }
 
+  // A waypoint file's waypoints, or a geocache file's caches: <wpt>s, and a path of dots.
   void ReadWaypointFile(const ReceiverInput& input) {
+    const bool geocaches = input.format == FileFormat::kGeocacheFile;
+    const ReceiverSentence taken =
+        geocaches ? ReceiverSentence::kGeocache : ReceiverSentence::kWaypoint;
     bool begun = false;
     ReadLines(input, [&](const ReceiverRecord& record, std::uint64_t) {
-      if (record.kind != ReceiverSentence::kWaypoint) return false;
+      if (record.kind != taken) return false;
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
-      writer_.Waypoint(record.waypoint);
-      AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
-      ++report_.waypoints;
+      if (geocaches) {
+        writer_.Geocache(record.geocache);
+        AddSinkPoint(record.geocache.latitude, record.geocache.longitude);
+        ++report_.geocaches;
+      } else {
+        writer_.Waypoint(record.waypoint);
+        AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
+        ++report_.waypoints;
+      }
       return true;
     });
   }

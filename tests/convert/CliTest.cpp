@@ -132,8 +132,12 @@ TEST(Cli, EveryCommandHasItsHelp) {
   // Its help lists every kind of the table, with what it reads and writes.
   const auto convert = RunCli({"convert", "--help"}, dir);
   for (const ConversionKind kind : AllKinds()) {
-    const std::string row = std::string(kind.Word()) + "   " + std::string(kind.Row().from);
-    EXPECT_NE(convert.out.find(row), std::string::npos) << kind.Word();
+    // The word, then what it reads after the blanks that line the column up.
+    const std::string word = "    " + std::string(kind.Word()) + "   ";
+    const std::size_t at = convert.out.find(word);
+    ASSERT_NE(at, std::string::npos) << kind.Word();
+    const std::size_t from = convert.out.find_first_not_of(' ', at + word.size());
+    EXPECT_EQ(convert.out.substr(from, kind.Row().from.size()), kind.Row().from) << kind.Word();
   }
 }
 
@@ -366,6 +370,41 @@ TEST(Cli, GpxKinds) {
   EXPECT_EQ(std::count(both.begin(), both.end(), '\n') > 0, true);
   EXPECT_NE(both.find("lat=\"32.057600000\""), std::string::npos);
   EXPECT_NE(both.find("lat=\"32.057666667\""), std::string::npos);
+}
+
+// Geocaches: a geocaching GPX to a geocache file and back, with what could not be kept said.
+TEST(Cli, GeocacheKinds) {
+  TempDir dir;
+  WriteFile(dir / "caches.gpx", ReadFile(DataPath("geocaches.gpx")).value_or(""));
+  const auto to = RunCli({"convert", "gpx2gs", "caches.gpx"}, dir);
+  EXPECT_EQ(to.status, 0) << to.err;
+  EXPECT_EQ(to.out, "caches.GS\n");
+  EXPECT_EQ(ReadFile(dir / "caches.GS"), ReadFile(DataPath("geocaches.expected.GS")));
+  for (const char* warning :
+       {"caches.gpx: warning: 1 waypoint not written: they are no geocaches",
+        "caches.gpx: warning: 1 hint cut to the 50 characters a receiver shows of a hint\n",
+        "caches.gpx: warning: 5 logs, 5 descriptions, 3 attributes, 3 container sizes, 1 travel "
+        "bug not kept: a receiver's geocache file has no place for them\n"}) {
+    EXPECT_NE(to.err.find(warning), std::string::npos) << to.err;
+  }
+  // Back: the extension of two letters stays in the name, so the GPX read first is kept.
+  const auto back = RunCli({"convert", "gs2gpx", "caches.GS"}, dir);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, "caches.GS.gpx\n");
+  EXPECT_EQ(back.err, "");
+  EXPECT_NE(ReadFile(dir / "caches.GS.gpx").value_or("").find("<name>GC3UNKN</name>"),
+            std::string::npos);
+
+  WriteFile(dir / "plain.gpx",
+            R"(<gpx xmlns="http://www.topografix.com/GPX/1/1"><wpt lat="1" lon="2"/></gpx>)");
+  const auto none = RunCli({"convert", "gpx2gs", "plain.gpx"}, dir);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "wayferry-cli: plain.gpx holds no geocaches: 1 waypoint.\n");
+  const auto wrong = RunCli({"convert", "txt2upt", "caches.GS"}, dir);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.err,
+            "wayferry-cli: caches.GS: this is a receiver file ($PMGN sentences), not coordinate "
+            "text: convert it with gs2gpx: the key GPX.\n");
 }
 
 // GPX to receiver files says in one warning what the receiver's limits changed, and warns of a

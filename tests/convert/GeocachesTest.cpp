@@ -229,46 +229,12 @@ TEST(GeocacheSentence, AltitudesInWholeMetresOrTheUnitsNone) {
   }
 }
 
-// The caches of a GPX as the reader hands them out, their texts owned.
-struct ReadCache {
-  std::string id, name, owner, placedBy, type, difficulty, terrain, hint;
-  GeocacheDate placed, lastFound;
-  std::uint64_t logs, descriptions, attributes, containers, travelBugs;
-  bool operator==(const ReadCache&) const = default;
-};
-
-struct CacheEvents : test::GpxContent {
-  std::vector<ReadCache> caches;
-  std::vector<std::string> plainWaypoints;
-  void Waypoint(const GpxPoint& point) override {
-    GpxContent::Waypoint(point);
-    if (point.cache == nullptr) {
-      plainWaypoints.emplace_back(point.name);
-      return;
-    }
-    const GpxCache& c = *point.cache;
-    caches.push_back({std::string(point.name), std::string(c.name), std::string(c.owner),
-                      std::string(c.placedBy), std::string(c.type), std::string(c.difficulty),
-                      std::string(c.terrain), std::string(c.hint), c.placed, c.lastFound, c.logs,
-                      c.descriptions, c.attributes, c.containers, c.travelBugs});
-  }
-};
-
-CacheEvents ReadCacheBytes(const std::string& bytes) {
-  InTextFile file;
-  file.Assign("test.gpx");
-  file.OpenBytes(bytes);
-  CacheEvents events;
-  ReadGpx(file, events);
-  return events;
-}
-
 TEST(GeocacheGpx, ThePocketQueryOfGpx10AndTheGpx11ExtensionGiveTheSameCaches) {
   const std::string hint =
       "Zwischen den Wurzeln der großen Eiche, dort wo früher die Brücke über den Bach führte: "
       "unter dem flachen Stein am Ufer!!";
   // clang-format off
-  const std::vector<ReadCache> expected = {
+  const std::vector<test::ReadCache> expected = {
       {"GC1T0A1", "Spring at the Old Mill", "Ana Levi", "Ana Levi", "Traditional Cache", "1.5",
        "2", "Under the flat stone", {2011, 8, 20}, {2024, 5, 1}, 3, 2, 2, 1, 1},
       // no owner but its placed_by; no log of a find; a short description that is empty
@@ -279,7 +245,8 @@ TEST(GeocacheGpx, ThePocketQueryOfGpx10AndTheGpx11ExtensionGiveTheSameCaches) {
   };
   // clang-format on
   for (const char* file : {"geocaches.gpx", "geocaches-11.gpx"}) {
-    const CacheEvents read = ReadCacheBytes(test::ReadFile(test::DataPath(file)).value_or(""));
+    const test::CacheEvents read =
+        test::ReadCacheBytes(test::ReadFile(test::DataPath(file)).value_or(""));
     EXPECT_EQ(read.caches, expected) << file;
     EXPECT_EQ(read.plainWaypoints, std::vector<std::string>{"PK2MULT"}) << file;
     // The waypoints themselves are read as before: the caches' positions and times.
@@ -327,10 +294,10 @@ TEST(GeocacheGpx, CachesAreTakenWhereGeocachingProgramsPutThem) {
        {}},
   };
   for (const Row& row : rows) {
-    const CacheEvents read = ReadCacheBytes(R"(<gpx xmlns="http://www.topografix.com/GPX/1/1">)" +
-                                            row.inside + "</gpx>");
+    const test::CacheEvents read = test::ReadCacheBytes(
+        R"(<gpx xmlns="http://www.topografix.com/GPX/1/1">)" + row.inside + "</gpx>");
     std::vector<std::string> names;
-    for (const ReadCache& cache : read.caches) names.push_back(cache.name);
+    for (const test::ReadCache& cache : read.caches) names.push_back(cache.name);
     EXPECT_EQ(names, row.names) << row.what;
   }
 }
@@ -350,7 +317,7 @@ TEST(GeocacheGpx, TheDateLastFoundIsTheLatestFindsAsWritten) {
       logOf("2020-01-01T19:00:00Z", "Found it") + logOf("2024-05-01T23:30:00-07:00", "found it") +
       logOf("2025-01-01T19:00:00Z", "Didn't find it") + logOf("not a date", "Found it") +
       logOf("2022-01-01T19:00:00Z", " Found it ") + "</g:logs></g:cache></wpt></gpx>";
-  const CacheEvents read = ReadCacheBytes(gpx);
+  const test::CacheEvents read = test::ReadCacheBytes(gpx);
   ASSERT_EQ(read.caches.size(), 1u);
   // Dates as the site gives them, not taken to UTC (which would make both the next day).
   EXPECT_EQ(read.caches[0].placed, (GeocacheDate{2003, 7, 4}));

@@ -617,8 +617,9 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"Text files", "*.TXT", "Text files (*.TXT)"},
            {"GPS files", "*.GPX;*.LOC", "GPS files (*.GPX *.LOC)"},
            {"GPS files (*.gpx *.loc)", "*.GPX;*.LOC", "GPS files (*.gpx *.loc)"},
-           {"Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX",
-            "Explorist and GPX files (*.upt *.rte *.log *.gpx)"},
+           {"Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)",
+            "*.UPT;*.RTE;*.LOG;*.GS;*.GPX",
+            "Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"},
        }) {
     QCOMPARE(QtNameFilter(c.description, c.pattern), QString::fromLatin1(c.filter));
   }
@@ -633,8 +634,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"trip.loc", "*.GPX;*.LOC", true},
            {"trip.GPX", "*.gpx *.loc", true},
            {"trip.gpx.txt", "*.GPX;*.LOC", false},
-           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GPX", true},
-           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GPX", false},
+           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GS;*.GPX", true},
+           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GS;*.GPX", false},
        }) {
     QVERIFY2(FitsPattern(c.name, c.pattern) == c.fits, c.name);
   }
@@ -672,8 +673,8 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
   QTest::newRow("GPX to the receiver files it holds")
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
-      << QStringList{"trip.UPT, .RTE, .LOG", "9 waypoints, 1 route", "138 track points",
-                     "1 segment joined", "1 name cut to fit a sentence", "1 route, 2.7 km"}
+      << QStringList{"trip.UPT, .RTE, .LOG", "9 waypoints, 1 route",         "138 track points",
+                     "1 segment joined",     "1 name cut to fit a sentence", "1 route, 2.7 km"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }
@@ -695,7 +696,7 @@ void ConversionTest::gpxKeyConvertsBothWays() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(dialogs_.size(), 1);
   QCOMPARE(dialogs_[0].nameFilter,
-           QStringLiteral("Explorist and GPX files (*.upt *.rte *.log *.gpx)"));
+           QStringLiteral("Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"));
   QCOMPARE(Lines(form_->ListBox3),
            QStringList({"Explorist files", "to and from GPX", "Convertion Completed."}) + report);
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
@@ -755,7 +756,7 @@ void ConversionTest::gpxKeysDialogOffersItsFourKinds() {
   QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   watcher.stop();
   QVERIFY(closed);
-  QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gpx)"});
+  QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"});
   QCOMPARE(offered, (QStringList{"B.RTE", "a.upt", "c.Log", "d.gpx"}));
   QVERIFY(errors_.isEmpty());
 }
@@ -777,8 +778,8 @@ void ConversionTest::gpxKeyRefusesFilesItDoesNotConvert() {
     QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   }
   QCOMPARE(errors_, (QStringList{misnamedMessage,
-                                 "the key GPX converts only files named *.UPT, *.RTE, *.LOG or "
-                                 "*.GPX."}));
+                                 "the key GPX converts only files named *.UPT, *.RTE, *.LOG, *.GS "
+                                 "or *.GPX."}));
   QCOMPARE(errorDetails_, (QStringList{"File: " + QString::fromStdString(misnamed),
                                        "File: " + QString::fromStdString(text)}));
   QCOMPARE(FolderContents(dir), before);
