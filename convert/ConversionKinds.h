@@ -130,7 +130,8 @@ inline constexpr auto kKindRows = std::to_array<KindRow>({
     {.word = "gpx2gs", .from = kGpxInput, .to = "receiver geocache file of its caches (.GS)",
      .input = FileFormat::kGpx, .output = FileFormat::kGeocacheFile,
      .engine = Engine::kGpxToReceiver},
-    {.word = "gpx2all", .from = kGpxInput, .to = "receiver files of all it holds (.UPT .RTE .LOG)",
+    {.word = "gpx2all", .from = kGpxInput,
+     .to = "receiver files of all it holds (.UPT .RTE .LOG .GS)",
      .input = FileFormat::kGpx, .output = FileFormat::kReceiverFiles,
      .engine = Engine::kGpxToReceiver, .face = "GPX", .extension = "gpx", .byExtension = true},
 #ifdef WAYFERRY_EXTRA_KIND

@@ -355,7 +355,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.waypoints = all || row.output == FileFormat::kWaypointFile;
   request.routes = all || row.output == FileFormat::kRouteFile;
   request.tracks = all || row.output == FileFormat::kTrackFile;
-  request.geocaches = row.output == FileFormat::kGeocacheFile;
+  request.geocaches = all || row.output == FileFormat::kGeocacheFile;
   request.everyWantedKind = !all;
   request.sink = Points;
   request.output = [&](FileFormat format) -> OutTextFile& {

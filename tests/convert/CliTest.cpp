@@ -407,6 +407,37 @@ TEST(Cli, GeocacheKinds) {
             "text: convert it with gs2gpx: the key GPX.\n");
 }
 
+// The GPX key's conversion of a geocaching GPX: the caches to the geocache file alone, the other
+// waypoints to the waypoint file; more than 200 caches are warned of, not refused.
+TEST(Cli, AllOfAGeocachingGpx) {
+  TempDir dir;
+  WriteFile(dir / "caches.gpx", ReadFile(DataPath("geocaches.gpx")).value_or(""));
+  const auto all = RunCli({"convert", "gpx2all", "caches.gpx"}, dir);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "caches.UPT\ncaches.GS\n");
+  EXPECT_EQ(ReadFile(dir / "caches.GS"), ReadFile(DataPath("geocaches.expected.GS")));
+  const auto waypoints = test::SplitLines(ReadFile(dir / "caches.UPT").value_or(""));
+  ASSERT_EQ(waypoints.size(), 2u);
+  EXPECT_TRUE(waypoints[0].starts_with("$PMGNWPL,4759.76600,N,00751.10200,E,0000,M,PK2MULT,"))
+      << waypoints[0];
+
+  std::string many = R"(<gpx xmlns="http://www.topografix.com/GPX/1/0">)";
+  for (int i = 0; i < 201; ++i) {
+    many += R"(<wpt lat="1" lon=")" + std::to_string(i / 1000.0) + R"("><name>GC)" +
+            std::to_string(1000 + i) +
+            R"(</name><c:cache xmlns:c="http://www.groundspeak.com/cache/1/0"><c:name>Cache</c:name>)"
+            R"(</c:cache></wpt>)";
+  }
+  WriteFile(dir / "many.gpx", many + "</gpx>");
+  const auto warned = RunCli({"convert", "gpx2all", "many.gpx"}, dir);
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_EQ(warned.out, "many.GS\n");
+  EXPECT_EQ(test::SplitLines(ReadFile(dir / "many.GS").value_or("")).size(), 202u);
+  EXPECT_EQ(warned.err,
+            "wayferry-cli: many.gpx: warning: 201 geocaches in one file: receivers are reported to "
+            "load no more than 200\n");
+}
+
 // GPX to receiver files says in one warning what the receiver's limits changed, and warns of a
 // file of more than 500 waypoints without refusing it.
 TEST(Cli, GpxToReceiverSaysWhatTheReceiverCannotHold) {
