@@ -40,16 +40,16 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
   receiver        lists each receiver found: its folder, its serial number (from
                   USBTRANS/Unit_ID.dat) and "card" when it is a card (in the computer's card
                   reader, or without Unit_ID.dat), "memory or card unknown" otherwise; then, by
-                  folder, its waypoint files (*.upt), route files (*.rte) and track logs (*.log)
-                  with what each holds, as wayferry-cli info says it; for instance:
+                  folder, its waypoint files (*.upt), route files (*.rte), track logs (*.log)
+                  and geocache files (*.gs) with what each holds, as wayferry-cli info says it; for instance:
     /media/ana/EXPLORIST: serial number 01234567, memory or card unknown
       Track Logs/
         Track 1.log: 45 points, 4.5 km, from 2026-05-01T06:12:00.00Z to 2026-05-01T06:41:20.00Z, 31.77072..31.78358, 35.23450..35.25020
-  receiver pull   converts every waypoint file, route file and track log on the receiver, in
-                  any of its folders, to GPX in DIR (the current folder when not given), one GPX
-                  for each file, named after it (Track 1.log gives Track 1.gpx). An existing file
-                  is never replaced: the name gets -2, -3, ... (Track 1-2.gpx). The path of each
-                  GPX written is printed, one a line.
+  receiver pull   converts every waypoint file, route file, track log and geocache file on the
+                  receiver, in any of its folders, to GPX in DIR (the current folder when not
+                  given), one GPX for each file, named after it (Track 1.log gives Track 1.gpx).
+                  An existing file is never replaced: the name gets -2, -3, ... (Track 1-2.gpx).
+                  The path of each GPX written is printed, one a line.
 
   --receiver FOLDER  the receiver's root folder, mounted or not (a copy of a card will do), as
                      long as it holds USBTRANS/Unit_ID.dat or two of the receiver's folders
@@ -65,7 +65,8 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
   error, or several receivers for pull.
 )";
 
-constexpr std::string_view kNoPointFiles = "no waypoint files, route files or track logs";
+constexpr std::string_view kNoPointFiles =
+    "no waypoint files, route files, track logs or geocache files";
 
 struct Options {
   bool pull = false;
