@@ -109,13 +109,16 @@ constexpr std::string_view kHelpAfterKinds = R"(
 std::string MakeHelp() {
   std::string help(kSynopsis);
   help += "\n\n  Converts each INPUT as the window's key of the same kind does. KIND is one of\n";
-  std::size_t width = 0;
-  for (const ConversionKind kind : AllKinds()) width = std::max(width, kind.Row().from.size());
+  std::size_t width = 0, wordWidth = 0;
+  for (const ConversionKind kind : AllKinds()) {
+    width = std::max(width, kind.Row().from.size());
+    wordWidth = std::max(wordWidth, kind.Row().word.size());
+  }
   for (const ConversionKind kind : AllKinds()) {
     const KindRow& row = kind.Row();
     help += "    ";
     help += row.word;
-    help += "   ";
+    help.append(wordWidth - row.word.size() + 3, ' ');
     help += row.from;
     help.append(width - row.from.size(), ' ');
     help += "  -> ";

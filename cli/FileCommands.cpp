@@ -23,8 +23,8 @@ namespace {
 constexpr std::string_view kInfoHelp =
     R"(wayferry-cli info FILE...
 
-  Prints one line for each receiver file (*.upt, *.rte, *.log), coordinate text (*.txt) or GPX
-  file (*.gpx): what the window's screen shows of it after a conversion, in figures.
+  Prints one line for each receiver file (*.upt, *.rte, *.log, *.gs), coordinate text (*.txt) or
+  GPX file (*.gpx): what the window's screen shows of it after a conversion, in figures.
 
     FILE: N points, L km, from TIME to TIME, S..N, W..E
 
@@ -35,7 +35,8 @@ constexpr std::string_view kInfoHelp =
   the file writes it (".500", ".00"); the
   bounds are degrees with five decimals, south..north and west..east (west > east across the
   antimeridian). A receiver file gives its positions with their hemispheres; coordinate text gives
-  them as written, north and east. A route file counts its routes' points.
+  them as written, north and east. A route file counts its routes' points, a geocache file its
+  caches.
     $ wayferry-cli info walk.log
     walk.log: 45 points, 4.5 km, from 2026-05-01T06:12:00.00Z to 2026-05-01T06:41:20.00Z, 31.77072..31.78358, 35.23450..35.25020
 
@@ -49,10 +50,10 @@ constexpr std::string_view kInfoHelp =
 constexpr std::string_view kPointsHelp =
     R"(wayferry-cli points FILE...
 
-  Prints every point of receiver files (*.upt, *.rte, *.log), coordinate text (*.txt) and GPX
-  files (*.gpx) as LAT LON in decimal degrees (north and east positive, nine decimals), one a
-  line, in the order of the file: waypoints, the points of routes in the order their route
-  sentences name them, the points of tracks. The projection commands read such lines:
+  Prints every point of receiver files (*.upt, *.rte, *.log, *.gs), coordinate text (*.txt) and
+  GPX files (*.gpx) as LAT LON in decimal degrees (north and east positive, nine decimals), one a
+  line, in the order of the file: waypoints and geocaches, the points of routes in the order their
+  route sentences name them, the points of tracks. The projection commands read such lines:
     $ wayferry-cli points walk.log
     31.777600000 35.234500000
     ...
@@ -125,8 +126,8 @@ int ReadFiles(std::span<const std::string_view> args, std::string_view command, 
     const std::optional<ConversionKind> kind = ReadingKindOf(file);
     if (!kind) {
       PrintMessage(err, file +
-                            ": no kind of file this program reads (.upt, .rte, .log, .gpx, "
-                            ".txt)");
+                            ": no kind of file this program reads (.upt, .rte, .log, .gs, "
+                            ".gpx, .txt)");
       status = 1;
       continue;
     }

@@ -20,7 +20,8 @@ namespace wayferry::cli {
 std::optional<ConversionKind> ReadingKindOf(std::string_view path);
 
 // args are the words after the command name: the files. Each file is read as the conversion of
-// its kind reads it, the kind told by its extension (.upt, .rte, .log, .gpx, .txt, in any case).
+// its kind reads it, the kind told by its extension (.upt, .rte, .log, .gs, .gpx, .txt, in any
+// case).
 // Returns the exit status: 0 all read, 1 some file failed (each reported on err), 2 usage error.
 int RunInfoCommand(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 int RunPointsCommand(std::span<const std::string_view> args, std::ostream& out,

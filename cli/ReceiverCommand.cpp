@@ -41,16 +41,16 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
   receiver        lists each receiver found: its folder, its serial number (from
                   USBTRANS/Unit_ID.dat) and "card" when it is a card (in the computer's card
                   reader, or without Unit_ID.dat), "memory or card unknown" otherwise; then, by
-                  folder, its waypoint files (*.upt), route files (*.rte) and track logs (*.log)
-                  with what each holds, as wayferry-cli info says it; for instance:
+                  folder, its waypoint files (*.upt), route files (*.rte), track logs (*.log)
+                  and geocache files (*.gs) with what each holds, as wayferry-cli info says it; for instance:
     /media/ana/EXPLORIST: serial number 01234567, memory or card unknown
       Track Logs/
         Track 1.log: 45 points, 4.5 km, from 2026-05-01T06:12:00.00Z to 2026-05-01T06:41:20.00Z, 31.77072..31.78358, 35.23450..35.25020
-  receiver pull   converts every waypoint file, route file and track log on the receiver, in
-                  any of its folders, to GPX in DIR (the current folder when not given), one GPX
-                  for each file, named after it (Track 1.log gives Track 1.gpx). An existing file
-                  is never replaced: the name gets -2, -3, ... (Track 1-2.gpx). The path of each
-                  GPX written is printed, one a line.
+  receiver pull   converts every waypoint file, route file, track log and geocache file on the
+                  receiver, in any of its folders, to GPX in DIR (the current folder when not
+                  given), one GPX for each file, named after it (Track 1.log gives Track 1.gpx).
+                  An existing file is never replaced: the name gets -2, -3, ... (Track 1-2.gpx).
+                  The path of each GPX written is printed, one a line.
   receiver push   converts each FILE into the receiver's files and writes them into its
                   folders: waypoint files (*.upt) into My POIs, route files (*.rte) into Route,
                   track logs (*.log) into Track Logs, geocache files (*.gs) into Geocaches (or
@@ -85,7 +85,8 @@ bool WritesReceiverFiles(ConversionKind kind) {
   return IsReceiverFile(output) || output == FileFormat::kReceiverFiles;
 }
 
-constexpr std::string_view kNoPointFiles = "no waypoint files, route files or track logs";
+constexpr std::string_view kNoPointFiles =
+    "no waypoint files, route files, track logs or geocache files";
 
 struct Options {
   bool pull = false;

@@ -10,20 +10,11 @@
 
 #include "convert/Characters.h"
 #include "convert/TextPrims.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 constexpr std::uint64_t kPowersOfTen[] = {1,
                                           10,
@@ -96,7 +87,7 @@ void PutPadded(char*& out, std::uint64_t value, int width) {
 }  // namespace
 
 bool ReadDecimal(std::string_view text, double& value) {
-  text = TrimBlanks(text);
+  text = TrimXmlBlanks(text);
   PlainDecimal decimal;
   if (ReadPlainDecimal(text, decimal) && decimal.whole.size() + decimal.fraction.size() <= 15) {
     // Both the digits as an integer (below 2^53) and the power of ten are exact doubles, so the
@@ -116,7 +107,7 @@ bool ReadDecimal(std::string_view text, double& value) {
 bool ReadDecimalDegrees(std::string_view text, double maxDegrees, Angle& angle) {
   if (!ReadDecimal(text, angle.degrees) || std::fabs(angle.degrees) > maxDegrees) return false;
   PlainDecimal decimal;
-  text = TrimBlanks(text);
+  text = TrimXmlBlanks(text);
   angle.exact =
       ReadPlainDecimal(text, decimal) && decimal.fraction.size() <= 9 && decimal.whole.size() <= 9;
   if (angle.exact) {

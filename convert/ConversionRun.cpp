@@ -12,6 +12,7 @@
 
 #include "convert/CoordText.h"
 #include "convert/Errors.h"
+#include "convert/Geocaches.h"
 #include "convert/GpxToReceiver.h"
 #include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
@@ -48,10 +49,16 @@ std::string KindsThat(Fits fits) {
 // file's extension where that tells one.
 std::string ReceiverKindsFor(const std::string& input, ConversionKind refusing) {
   const std::optional<ConversionKind> byName = KindOfFile(input);
-  return KindsThat([&](const KindRow& row) {
+  std::string kinds = KindsThat([&](const KindRow& row) {
     if (!IsReceiverFile(row.input) || row.output != refusing.Row().input) return false;
     return !byName || byName->Row().input == row.input;
   });
+  // A file no kind converts to what the refusing kind reads (a geocache file to coordinate
+  // text): the kinds that read it.
+  if (kinds.empty() && byName) {
+    kinds = KindsThat([&](const KindRow& row) { return row.input == byName->Row().input; });
+  }
+  return kinds;
 }
 
 // The kinds that read GPX: "gpx2upt, gpx2rte, gpx2log or gpx2all: the key GPX".
@@ -155,8 +162,10 @@ void AddTextNotes(const XmlTextCounts& text, std::vector<RunResult::Note>& notes
 // about one of them names it.
 RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
   RunResult result{};
-  result.convertedLines = report.waypoints + report.routePoints + report.trackPoints;
+  result.convertedLines =
+      report.waypoints + report.geocaches + report.routePoints + report.trackPoints;
   CountIfAny(result.counts, report.waypoints, "waypoint", "waypoints");
+  CountIfAny(result.counts, report.geocaches, "geocache", "geocaches");
   CountIfAny(result.counts, report.routes, "route", "routes");
   CountIfAny(result.counts, report.tracks, "track", "tracks");
   CountIfAny(result.counts, report.trackPoints, "track point", "track points");
@@ -226,11 +235,12 @@ RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints
   RunResult result{};
   result.outputs = report.outputs;
   if (!result.outputs.empty()) result.output = result.outputs.front();
-  result.convertedLines =
-      report.waypointSentences + report.routeWaypointSentences + report.trackSentences;
+  result.convertedLines = report.waypointSentences + report.routeWaypointSentences +
+                          report.trackSentences + report.geocacheSentences;
   CountIfAny(result.counts, report.waypointSentences, "waypoint", "waypoints");
   CountIfAny(result.counts, report.routesWritten, "route", "routes");
   CountIfAny(result.counts, report.trackSentences, "track point", "track points");
+  CountIfAny(result.counts, report.geocacheSentences, "geocache", "geocaches");
   if (report.trackLogs > 1) {
     result.counts.push_back({report.trackLogs, "track log", "track logs"});
   }
@@ -243,6 +253,12 @@ RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints
   };
   note(report.waypointsNotWritten, "waypoint not written", "waypoints not written",
        ": they lie outside the routes and tracks that this conversion writes");
+  note(report.otherWaypointsNotWritten, "waypoint not written", "waypoints not written",
+       ": they are no geocaches, which alone this conversion writes");
+  for (const GeocacheNote& geocaches :
+       GeocacheNotes(report.geocacheTally, report.geocacheSentences)) {
+    result.notes.push_back({geocaches.shortText, geocaches.text});
+  }
   note(report.routesSplit, "route split", "routes split",
        ": longer than " + std::to_string(routeWaypoints) +
            " waypoints, each into parts that go on where the one before ended");
@@ -429,6 +445,7 @@ RunResult ConversionRun::RunFromGpx(ConversionKind kind, const std::string& inpu
   request.waypoints = all || row.output == FileFormat::kWaypointFile;
   request.routes = all || row.output == FileFormat::kRouteFile;
   request.tracks = all || row.output == FileFormat::kTrackFile;
+  request.geocaches = all || row.output == FileFormat::kGeocacheFile;
   request.everyWantedKind = !all;
   request.sink = Points;
   if (RouteWaypoints) request.routeWaypoints = *RouteWaypoints;

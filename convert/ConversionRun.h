@@ -213,8 +213,8 @@ class ConversionRun {
   InTextFile InFile;
   OutTextFile OutFile;
   LineStore readAhead_;
-  // The receiver files a GPX becomes: waypoints, routes, tracks.
-  std::array<OutTextFile, 3> receiverFiles_;
+  // The receiver files a GPX becomes: waypoints, routes, tracks, geocaches.
+  std::array<OutTextFile, kReceiverFileKinds> receiverFiles_;
   std::deque<OutTextFile> moreTrackLogs_;  // of a GPX's second track on
   bool syncedOutputs_ = false;
   bool discarding_ = false;  // Read: every output goes nowhere

@@ -51,6 +51,7 @@ enum class Node : unsigned char {
   kTrackPoint,
   kPointField,  // ele, time, name, cmt, sym, fix of a point
   kPathName,    // name of a route or track
+  kExtensions,  // extensions of a wpt, where a geocache may be
 };
 
 enum class PointField : unsigned char { kElevation, kTime, kName, kComment, kSymbol, kFix, kCount };
@@ -266,7 +267,28 @@ class Reader {
       nodes_[1] = Node::kGpx;
       return;
     }
+    if (cacheFrom_ != 0) {
+      cache_.Start(space == cacheNamespace_ ? local : std::string_view(), depth_ - cacheFrom_);
+      return;
+    }
+    if (IsCache(space, local)) return;
     if (space != namespace_ || !Enter(local, attributes)) skipFrom_ = depth_;
+  }
+
+  // Takes a <groundspeak:cache> of a wpt, at the element's place or in its extensions: its
+  // elements go to cache_ until it ends.
+  bool IsCache(std::string_view space, std::string_view local) {
+    if (local != "cache" || depth_ > static_cast<int>(std::size(nodes_))) return false;
+    const Node parent = nodes_[depth_ - 1];
+    if ((parent != Node::kWaypoint && parent != Node::kExtensions) ||
+        !IsGroundspeakNamespace(space)) {
+      return false;
+    }
+    cacheFrom_ = depth_;
+    cacheNamespace_ = space;
+    cache_.Clear();
+    hasCache_ = true;
+    return true;
   }
 
   // Takes the element `local` of the GPX namespace at depth_ inside nodes_[depth_ - 1]; false
@@ -312,6 +334,10 @@ class Reader {
       case Node::kWaypoint:
       case Node::kRoutePoint:
       case Node::kTrackPoint:
+        if (parent == Node::kWaypoint && local == "extensions") {
+          node = Node::kExtensions;
+          break;
+        }
         if (!HasPointField(local, field_)) return false;
         node = Node::kPointField;
         FieldText(field_).clear();
@@ -353,6 +379,7 @@ class Reader {
       }
     }
     for (auto& field : fields_) field.clear();
+    hasCache_ = false;
   }
 
   std::string& FieldText(PointField which) { return fields_[static_cast<std::size_t>(which)]; }
@@ -361,7 +388,13 @@ class Reader {
     if (skipFrom_ != 0 || depth_ < 2) return;
     const Node node = nodes_[depth_];
     std::string* into;
-    if (node == Node::kPointField) {
+    if (cacheFrom_ != 0) {
+      into = cache_.Target();
+      if (into == nullptr) {
+        cache_.Note({text, length});
+        return;
+      }
+    } else if (node == Node::kPointField) {
       into = &FieldText(field_);
     } else if (node == Node::kPathName) {
       into = &pathName_;
@@ -379,6 +412,14 @@ class Reader {
     const int depth = depth_--;
     if (skipFrom_ != 0) {
       if (depth == skipFrom_) skipFrom_ = 0;
+      return;
+    }
+    if (cacheFrom_ != 0) {
+      if (depth == cacheFrom_) {
+        cacheFrom_ = 0;
+      } else {
+        cache_.End(depth - cacheFrom_);
+      }
       return;
     }
     if (depth < 2) return;
@@ -424,6 +465,11 @@ class Reader {
     point.comment = FieldText(PointField::kComment);
     point.symbol = FieldText(PointField::kSymbol);
     point.noFix = IsBlankText(FieldText(PointField::kFix), "none");
+    if (hasCache_ && node == Node::kWaypoint) {
+      cacheView_ = cache_.View();
+      cacheView_.placed = GeocacheDateOfIsoTime(time);
+      point.cache = &cacheView_;
+    }
     switch (node) {
       case Node::kWaypoint:
         events_.Waypoint(point);
@@ -459,6 +505,13 @@ class Reader {
   std::uint64_t pointLine_ = 0;
   bool hasLatitude_ = false, hasLongitude_ = false;
   Angle latitude_, longitude_;
+  // The geocache of the wpt being read: the depth of its element while it is read (0 outside
+  // it), its namespace, its fields, and whether the wpt has one.
+  int cacheFrom_ = 0;
+  std::string cacheNamespace_;
+  GpxCacheFields cache_;
+  GpxCache cacheView_;
+  bool hasCache_ = false;
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 // namespaces are passed over, as are the elements GPX has but the receiver does not keep (desc,
 // link, ...) and unknown ones. Of each point: lat and lon, ele, time, name, cmt, sym, fix; of
 // each route and track: its name. Track segments are reported as they start, so that a caller
-// may join them.
+// may join them. One extension is read: a geocaching GPX's <groundspeak:cache> of a <wpt>, at the
+// element's place (as the site's GPX 1.0 files have it) or in its <extensions> (GPX 1.1), in
+// any of the Groundspeak namespaces (Geocaches.h).
 //
 // Refused, each with the failure "line L, column C: ..." (File() is the input's name):
 // - a file that is not well-formed XML (a truncated file, invalid UTF-8, ...), in expat's words;
@@ -29,6 +31,7 @@
 #include <string_view>
 
 #include "convert/Angles.h"
+#include "convert/Geocaches.h"
 #include "convert/TextFile.h"
 #include "convert/TimeText.h"
 
@@ -50,6 +53,7 @@ struct GpxPoint {
   bool noFix = false;                      // <fix>none</fix>
   bool unreadableElevation = false;        // an <ele> that is not a number: none is given
   bool unreadableTime = false;             // a <time> that ReadIsoTime refuses: none is given
+  const GpxCache* cache = nullptr;         // a <wpt>'s <groundspeak:cache>, when it has one
   std::uint64_t line = 0;                  // of its start tag
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "convert/Errors.h"
+#include "convert/Geocaches.h"
 #include "convert/GpxReader.h"
 #include "convert/OutLine.h"
 #include "convert/ReceiverRecords.h"
@@ -20,6 +21,7 @@
 #include "convert/Sentences.h"
 #include "convert/TextPrims.h"
 #include "convert/TimeText.h"
+#include "convert/XmlText.h"
 
 namespace wayferry {
 
@@ -176,16 +178,23 @@ class Conversion final : public GpxEvents {
 
   void Waypoint(const GpxPoint& point) override {
     ++report_.waypoints;
-    if (!request_.waypoints) {
-      ++report_.waypointsNotWritten;
+    if (point.cache != nullptr) ++report_.caches;
+    const bool geocache = point.cache != nullptr && request_.geocaches;
+    if (!geocache && !request_.waypoints) {
+      ++(request_.geocaches ? report_.otherWaypointsNotWritten : report_.waypointsNotWritten);
       return;
     }
-    OutTextFile& out = Output(FileFormat::kWaypointFile);
+    OutTextFile& out = Output(geocache ? FileFormat::kGeocacheFile : FileFormat::kWaypointFile);
     // Waypoints after a route or a track (a file out of the schema's order) are a new path.
     if (!inWaypoints_ && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kWaypoints, {});
     }
     inWaypoints_ = true;
+    if (geocache) {
+      WriteGeocacheSentence(out, point);
+      AddSinkPoint(point);
+      return;
+    }
     bool isNew;
     WriteWaypointSentence(out, point, waypointNames_, isNew);
     if (!isNew) {
@@ -462,6 +471,20 @@ class Conversion final : public GpxEvents {
     }
   }
 
+  // Writes the geocache sentence of a point that has a cache.
+  void WriteGeocacheSentence(OutTextFile& out, const GpxPoint& point) {
+    const std::uint64_t number = ++report_.geocacheSentences;
+    std::string madeId;
+    if (TrimXmlBlanks(point.name).empty()) {
+      madeId = MadeReceiverName(fileStem_.empty() ? "Cache" : fileStem_, number);
+      ++report_.namesGenerated;
+    }
+    const GeocacheRecord cache = GeocacheOfPoint(point, madeId);
+    PutGeocacheSentence(line_, cache, report_.texts, report_.geocacheTally);
+    report_.geocacheTally.CountNotKept(*point.cache);
+    out.WriteLine(line_);
+  }
+
   // The route sentence of the stops from `i` (and i + 1 before `last`) in line_, without its
   // checksum.
   void PutRouteSentence(std::size_t i, std::size_t last, std::size_t place, std::size_t sentences,
@@ -543,7 +566,9 @@ class Conversion final : public GpxEvents {
       std::string_view noun;
     } kinds[] = {{request_.waypoints, report_.waypoints, "waypoints"},
                  {request_.routes, report_.routes + report_.tracksWrittenAsRoutes, "routes"},
-                 {request_.tracks, report_.tracks, "tracks"}};
+                 {request_.tracks, report_.tracks, "tracks"},
+                 // caches are waypoints, wanted alone when waypoints are not
+                 {request_.geocaches && !request_.waypoints, report_.caches, "geocaches"}};
     std::vector<std::string_view> missing, wanted;
     for (const auto& kind : kinds) {
       if (!kind.wanted) continue;
@@ -553,9 +578,13 @@ class Conversion final : public GpxEvents {
     const bool fails =
         request_.everyWantedKind ? !missing.empty() : missing.size() == wanted.size();
     if (!fails) return;
-    std::string message = std::string(FileNameOf(inputName_)) + " holds no " + Alternatives(missing);
+    std::string message =
+        std::string(FileNameOf(inputName_)) + " holds no " + Alternatives(missing);
     std::vector<std::string> held;
-    if (report_.waypoints > 0) held.push_back(Counted(report_.waypoints, "waypoint"));
+    if (report_.waypoints > 0) {
+      held.push_back(Counted(report_.waypoints, "waypoint") +
+                     (report_.caches > 0 ? " (" + Counted(report_.caches, "geocache") + ")" : ""));
+    }
     if (report_.routes > 0) held.push_back(Counted(report_.routes, "route"));
     if (report_.tracks > 0) held.push_back(Counted(report_.tracks, "track"));
     for (std::size_t i = 0; i < held.size(); ++i) message += (i == 0 ? ": " : ", ") + held[i];
@@ -594,12 +623,12 @@ class Conversion final : public GpxEvents {
   const std::string& inputName_;
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
-  std::array<OutTextFile*, 3> outputs_{};  // by ReceiverFileIndex, once opened
+  std::array<OutTextFile*, kReceiverFileKinds> outputs_{};  // by ReceiverFileIndex, once opened
   std::vector<OutTextFile*> moreTrackLogs_;  // of the second track on
   OutTextFile* current_ = nullptr;           // the output open; the others are set aside
   OutTextFile* trackLog_ = nullptr;          // of the track being read, when written
   std::uint64_t trackLogs_ = 0;              // tracks with points, when tracks are written
-  std::string fileStem_;                   // of the GPX, for the names it makes
+  std::string fileStem_;                     // of the GPX, for the names it makes
   ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
   // The route being read: its name as a receiver name and what making it changed.

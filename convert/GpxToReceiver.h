@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // A GPX file (1.1 or 1.0) to the receiver's files: its <wpt>s to a waypoint file (.UPT), its
-// <rte>s to a route file (.RTE), its <trk>s to a track log (.LOG), any of the three.
+// <rte>s to a route file (.RTE), its <trk>s to a track log (.LOG), the <wpt>s that are geocaches
+// (a geocaching GPX's, with a <groundspeak:cache>) to a geocache file (.GS, Geocaches.h), any of
+// the four. When a geocache file is written, the caches go to it alone, and the waypoint file
+// holds the other waypoints (parking, trailheads); otherwise caches are waypoints like any.
 //
 // Sentences in the receiver's own shape (ReceiverRecords.h lays them out), with true checksums,
 // CR LF line ends and the terminator "$PMGNCMD,END*3D" last:
@@ -57,6 +60,7 @@
 #include <vector>
 
 #include "convert/FileFormat.h"
+#include "convert/Geocaches.h"
 #include "convert/PointSink.h"
 #include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
@@ -70,7 +74,7 @@ inline constexpr std::size_t kMaxRouteWaypoints = 42;
 
 struct GpxToReceiverRequest {
   // The receiver files wanted.
-  bool waypoints = false, routes = false, tracks = false;
+  bool waypoints = false, routes = false, tracks = false, geocaches = false;
   // true: every wanted kind must be in the file, or the conversion fails. false: the wanted kinds
   // that the file holds are written, and it fails only when the file holds none of them.
   bool everyWantedKind = true;
@@ -78,7 +82,7 @@ struct GpxToReceiverRequest {
   // until the conversion returns. Called at most once per kind, when its first content comes
   // (so never for a kind the file lacks); the conversion opens, writes and closes or discards it.
   // It may raise (an output that must not be replaced): the conversion then fails. The format is
-  // a receiver file's: kWaypointFile, kRouteFile or kTrackFile.
+  // a receiver file's: kWaypointFile, kRouteFile, kTrackFile or kGeocacheFile.
   std::function<OutTextFile&(FileFormat)> output;
   // A track log holds one track: `output` gives the first track's, this the track log of each
   // track after it (`track` counting the tracks written from 1, so from 2 here), as `output`
@@ -110,13 +114,16 @@ struct GpxToReceiverReport {
   std::uint64_t routePoints = 0;  // their <rtept>s
   std::uint64_t tracks = 0;       // <trk>s with points
   std::uint64_t trackPoints = 0;  // their <trkpt>s
+  std::uint64_t caches = 0;       // <wpt>s with a geocache
   // What was written.
-  std::vector<std::string> outputs;  // the files written, waypoints, routes, tracks in that order
-  std::uint64_t trackLogs = 0;       // track logs written, one per track
+  // The files written, waypoints, routes, tracks, geocaches in that order.
+  std::vector<std::string> outputs;
+  std::uint64_t trackLogs = 0;  // track logs written, one per track
   std::uint64_t waypointSentences = 0;       // in the waypoint file
   std::uint64_t routeWaypointSentences = 0;  // in the route file
   std::uint64_t routesWritten = 0;           // in the route file, split parts counted
   std::uint64_t trackSentences = 0;          // in the track log
+  std::uint64_t geocacheSentences = 0;       // in the geocache file
   // What changed on the way.
   std::uint64_t waypointsNotWritten = 0;  // <wpt>s of the file when no waypoint file is written
   std::uint64_t routesSplit = 0;          // routes written in parts
@@ -132,6 +139,10 @@ struct GpxToReceiverReport {
   std::uint64_t elevationsLeftOut = 0;    // unreadable
   std::uint64_t emptyPaths = 0;           // routes and tracks without a point
   LineTally skippedPoints;                // points without a readable position, by line
+  // <wpt>s that are no geocaches, when a geocache file is written and no waypoint file.
+  std::uint64_t otherWaypointsNotWritten = 0;
+  // What the geocache file could not keep as the GPX has it.
+  GeocacheTally geocacheTally;
 };
 
 // Converts the GPX file at `input`. Raises Exception (and EInOutError) as the header says.

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "convert/Geocaches.h"
 #include "convert/OutLine.h"
+#include "convert/TimeText.h"
 
 namespace wayferry {
 
@@ -50,6 +52,13 @@ char* PutTrackPoint(char* out, const TrackPointRecord& point, std::string_view e
   return PutText(out, "</trkpt>");
 }
 
+// A date as the GPX time of its midnight, UTC: "2003-07-04T00:00:00Z".
+std::string MidnightText(const GeocacheDate& date) {
+  const CivilTime midnight{date.year, date.month, date.day, 0, 0, 0, {}};
+  char time[kIsoTimeLength];
+  return std::string(time, WriteIsoTime(midnight, time));
+}
+
 }  // namespace
 
 void GpxWriter::Begin(std::string_view creator) {
@@ -76,16 +85,21 @@ void GpxWriter::WriteNamed(std::string_view indent, std::string_view tag, std::s
   out_.WriteLine(line_);
 }
 
+void GpxWriter::AppendPointStart(std::string_view tag, const Angle& latitude,
+                                 const Angle& longitude, const ReceiverAltitude& altitude) {
+  char position[64];
+  line_.append(position, PutPosition(position, tag, latitude, longitude));
+  if (altitude.known) {
+    line_ += "<ele>";
+    AppendMetres(line_, altitude);
+    line_ += "</ele>";
+  }
+}
+
 void GpxWriter::WritePoint(std::string_view indent, std::string_view tag,
                            const WaypointRecord& waypoint) {
   line_.assign(indent);
-  char position[64];
-  line_.append(position, PutPosition(position, tag, waypoint.latitude, waypoint.longitude));
-  if (waypoint.altitude.known) {
-    line_ += "<ele>";
-    AppendMetres(line_, waypoint.altitude);
-    line_ += "</ele>";
-  }
+  AppendPointStart(tag, waypoint.latitude, waypoint.longitude, waypoint.altitude);
   for (const auto& [name, text] :
        {std::pair{"name", waypoint.name}, std::pair{"cmt", waypoint.comment},
         std::pair{"sym", waypoint.icon}}) {
@@ -99,6 +113,42 @@ void GpxWriter::WritePoint(std::string_view indent, std::string_view tag,
 
 void GpxWriter::Waypoint(const WaypointRecord& waypoint) {
   WritePoint("  ", "wpt", waypoint);
+}
+
+void GpxWriter::Geocache(const GeocacheRecord& cache) {
+  line_.assign("  ");
+  AppendPointStart("wpt", cache.latitude, cache.longitude, cache.altitude);
+  if (cache.placed.Known()) AppendElement("time", MidnightText(cache.placed));
+  const std::string_view type = GpxCacheType(cache.type);
+  AppendElement("name", cache.id);
+  if (!cache.name.empty()) AppendElement("desc", cache.name);
+  AppendElement("sym", "Geocache");
+  AppendElement("type", type.empty() ? "Geocache" : "Geocache|" + std::string(type));
+  out_.WriteLine(line_);
+  out_.WriteLine("    <extensions>");
+  line_.assign("      <cache xmlns=\"");
+  line_ += kGroundspeakNamespace;
+  line_ += "\">";
+  out_.WriteLine(line_);
+  WriteNamed("        ", "name", cache.name.empty() ? cache.id : cache.name);
+  for (const auto& [tag, text] :
+       {std::pair{"placed_by", cache.owner}, std::pair{"owner", cache.owner},
+        std::pair{"type", type}, std::pair{"difficulty", cache.difficulty},
+        std::pair{"terrain", cache.terrain}, std::pair{"encoded_hints", cache.hint}}) {
+    if (!text.empty()) WriteNamed("        ", tag, text);
+  }
+  if (cache.lastFound.Known()) {
+    // The date last found, as a find of that day.
+    out_.WriteLine("        <logs>");
+    out_.WriteLine("          <log>");
+    WriteNamed("            ", "date", MidnightText(cache.lastFound));
+    WriteNamed("            ", "type", "Found it");
+    out_.WriteLine("          </log>");
+    out_.WriteLine("        </logs>");
+  }
+  out_.WriteLine("      </cache>");
+  out_.WriteLine("    </extensions>");
+  out_.WriteLine("  </wpt>");
 }
 
 void GpxWriter::BeginRoute(std::string_view name, std::int64_t number) {

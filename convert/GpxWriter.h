@@ -20,6 +20,8 @@
 //     </trk>
 //   </gpx>
 //
+// A geocache is a <wpt> of several lines, its Groundspeak cache in its <extensions> (Geocaches.h).
+//
 // The schema fixes the order: every wpt, then every rte, then every trk; inside a point ele, time,
 // name, cmt, sym, fix; inside a route name, number, the points; inside a track name, then its
 // segment. The caller keeps that order. Degrees have nine decimals (about 0.1 mm); elevations
@@ -48,6 +50,8 @@ class GpxWriter {
   // The XML declaration and the <gpx> start tag; `creator` names the program and its version.
   void Begin(std::string_view creator);
   void Waypoint(const WaypointRecord& waypoint);
+  // A geocache: a <wpt> with the Groundspeak cache in its extensions (Geocaches.h says how).
+  void Geocache(const GeocacheRecord& cache);
   void BeginRoute(std::string_view name, std::int64_t number);
   void RoutePoint(const WaypointRecord& waypoint);
   void EndRoute();
@@ -64,6 +68,9 @@ class GpxWriter {
   void WriteNamed(std::string_view indent, std::string_view tag, std::string_view text);
   // Appends "<tag>text</tag>" to line_.
   void AppendElement(std::string_view tag, std::string_view text);
+  // Appends the position's start tag and the elevation, when known, to line_.
+  void AppendPointStart(std::string_view tag, const Angle& latitude, const Angle& longitude,
+                        const ReceiverAltitude& altitude);
 
   OutTextFile& out_;
   std::string line_;       // the line being built, its storage kept from line to line

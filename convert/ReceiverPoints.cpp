@@ -116,6 +116,7 @@ void ReceiverPointReader::ReadGeneral(std::string_view line) {
       heldRoutes_.append(line);
       heldRoutes_ += '\n';
       return;
+    case ReceiverSentence::kGeocache:  // a geocache file's, which no line kind reads
     case ReceiverSentence::kPassed:
     case ReceiverSentence::kMalformed:
       return;

@@ -55,7 +55,32 @@ void ForEachSeparator(const char* begin, const char* end, At&& at) {
 // Most minute decimals whose angle has exact nanodegree digits: see ReadReceiverAngle.
 constexpr std::size_t kExactMinuteDecimals = 7;
 
+// A rating of a geocache, "2.5": digits with at most one "."; empty for none.
+bool IsRating(std::string_view field) {
+  const std::size_t point = field.find('.');
+  if (point == std::string_view::npos) return AllDigits(field);
+  return point > 0 && AllDigits(field.substr(0, point)) && AllDigits(field.substr(point + 1));
+}
+
 }  // namespace
+
+bool ReadGeocacheDate(std::string_view field, GeocacheDate& date) {
+  date = {};
+  if (field.empty()) return true;
+  if (field.size() < 5 || field.size() > 7 || !AllDigits(field)) return false;
+  const int day = (field[0] - '0') * 10 + (field[1] - '0');
+  const int month = (field[2] - '0') * 10 + (field[3] - '0');
+  int year = 1900;
+  int sinceBase = 0;
+  for (const char c : field.substr(4)) sinceBase = sinceBase * 10 + (c - '0');
+  year += sinceBase;
+  if (month < 1 || month > 12 || day < 1) return false;
+  int y, m, d;
+  CivilFromDays(DaysFromCivil(year, month, day), y, m, d);
+  if (d != day) return false;  // 31 April, 29 February of a common year
+  date = {year, month, day};
+  return true;
+}
 
 unsigned char XorOfBytes(std::string_view text) {
   const char* bytes = text.data();
@@ -252,6 +277,8 @@ const ReceiverRecord& ReceiverLineReader::Read(std::string_view line) {
     ReadTrackPoint();
   } else if (name == "PMGNRTE") {
     ReadRoute();
+  } else if (name == "PMGNGEO") {
+    ReadGeocache();
   } else if (name == "PMGNFMT" ||
              (name == "PMGNCMD" && fields_.size() == 2 && fields_[1] == "END")) {
     record.kind = ReceiverSentence::kPassed;
@@ -331,6 +358,33 @@ void ReceiverLineReader::ReadRoute() {
     route.stops.push_back({fields_[next], fields_[next + 1]});
   }
   record_.kind = ReceiverSentence::kRoute;
+}
+
+void ReceiverLineReader::ReadGeocache() {
+  // Name, latitude to altitude unit, id, name, owner, hint, then type to terrain: at least
+  // sixteen fields; more means commas inside the hint.
+  if (fields_.size() < 16) return;
+  GeocacheRecord& cache = record_.geocache;
+  if (!ReadPosition(cache.latitude, cache.longitude, cache.altitude)) return;
+  if (fields_[6] == "F" && cache.altitude.known && cache.altitude.metres == 0) {
+    cache.altitude.known = false;  // the unit's own "no altitude"
+  }
+  const std::size_t last = fields_.size() - 1;
+  if (!ReadGeocacheDate(fields_[last - 3], cache.placed) ||
+      !ReadGeocacheDate(fields_[last - 2], cache.lastFound) || !IsRating(fields_[last - 1]) ||
+      !IsRating(fields_[last])) {
+    return;
+  }
+  cache.id = fields_[7];
+  cache.name = fields_[8];
+  cache.owner = fields_[9];
+  const std::string_view hintEnd = fields_[last - 5];
+  cache.hint = {fields_[10].data(),
+                static_cast<std::size_t>(hintEnd.data() + hintEnd.size() - fields_[10].data())};
+  cache.type = fields_[last - 4];
+  cache.difficulty = fields_[last - 1];
+  cache.terrain = fields_[last];
+  record_.kind = ReceiverSentence::kGeocache;
 }
 
 }  // namespace wayferry

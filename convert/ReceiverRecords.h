@@ -48,6 +48,16 @@
 // number in every sentence (a name and pairs), the older an even count (pairs alone) in all but
 // such a last sentence. A single sentence read without the file's shape is told by its parity.
 //
+// Geocache (geocache files *.gs), the maker's own example, one line of 104 bytes with CR LF:
+//   $PMGNGEO,3343.072,S,15029.674,E,0000,F,GCGC5V,Sleepy's Legacy,Riblit,,
+//            Multi-Cache,0407103,1207103,,*0E
+// Latitude to altitude unit as in a waypoint ("0000,F" is the unit's own "no altitude"); then
+// the cache id (the GC code), the cache name, the owner, the hint (empty here), the type as
+// geocaching spells it, the dates placed and last found as ddmmyyy with the year counted from
+// 1900 ("0407103" is 4 July 2003; either may be empty), difficulty and terrain ("2.5"; empty
+// here). Commas beyond the sixteen fields belong to the hint. Geocache sentences pass the NMEA
+// limit of 82 bytes in the maker's own files, and are read whatever their length.
+//
 // The header "$PMGNFMT,..." and the terminator "$PMGNCMD,END*3D" carry nothing and pass, as do
 // blank lines. Any other line, and a sentence whose numbers cannot be read (a position out of
 // range, minutes of 60 or more, a time of 25 o'clock), is malformed. A checksum that is wrong or
@@ -69,6 +79,7 @@ enum class ReceiverSentence {
   kWaypoint,    // $PMGNWPL
   kTrackPoint,  // $PMGNTRK
   kRoute,       // $PMGNRTE
+  kGeocache,    // $PMGNGEO
   kPassed,      // $PMGNFMT, $PMGNCMD,END, a blank line
   kMalformed,
 };
@@ -106,6 +117,27 @@ struct TrackPointRecord {
   std::string_view timeField, dateField;  // as written
   bool noFix = false;                     // status V
   std::string_view trackName;
+};
+
+// A date of a geocache sentence; year 0 for none.
+struct GeocacheDate {
+  int year = 0, month = 0, day = 0;
+  bool Known() const { return year != 0; }
+  friend bool operator==(const GeocacheDate&, const GeocacheDate&) = default;
+};
+
+// Reads a geocache date "ddmmyyy": day, month and the year counted from 1900 in the digits after
+// them (one to three: "0407103" is 4 July 2003, "311299" 31 December 1999); an empty field is no
+// date. False for another shape or a day the month does not have.
+bool ReadGeocacheDate(std::string_view field, GeocacheDate& date);
+
+// A geocache, as a geocache sentence holds it or as it is to be written to one.
+struct GeocacheRecord {
+  Angle latitude, longitude;
+  ReceiverAltitude altitude;  // not known for "0000,F", the unit's own "none"
+  std::string_view id, name, owner, hint, type;
+  GeocacheDate placed, lastFound;
+  std::string_view difficulty, terrain;  // "2.5", or empty
 };
 
 struct RouteStop {
@@ -154,6 +186,7 @@ struct ReceiverRecord {
   WaypointRecord waypoint;
   TrackPointRecord trackPoint;
   RouteRecord route;
+  GeocacheRecord geocache;
 };
 
 // Reads lines, keeping its storage from line to line.
@@ -172,6 +205,7 @@ class ReceiverLineReader {
   void ReadWaypoint();
   void ReadTrackPoint();
   void ReadRoute();
+  void ReadGeocache();
 
   std::vector<std::string_view> fields_;  // the sentence name first
   ReceiverRecord record_;

@@ -76,7 +76,7 @@ constexpr PointFileKind kPointFileKinds[] = {
     {"upt", KindNamed("upt2gpx")},
     {"rte", KindNamed("rte2gpx")},
     {"log", KindNamed("log2gpx")},
-    // Geocache files (*.gs, in Geocaches) join this table with their kind once it exists.
+    {"gs", KindNamed("gs2gpx")},
 };
 
 // The standard folder of each receiver file, by its extension in lower case.

@@ -152,8 +152,8 @@ struct ReceiverPointFile {
 
 // Every file of points on the receiver, in any folder (the hidden USBTRANS folder, names that
 // start with "." and symbolic links aside), by its extension in any case: waypoint files (*.upt),
-// route files (*.rte) and track logs (*.log). Sorted by relative path, byte by byte. Folders that
-// cannot be read are passed over.
+// route files (*.rte), track logs (*.log) and geocache files (*.gs). Sorted by relative path, byte
+// by byte. Folders that cannot be read are passed over.
 std::vector<ReceiverPointFile> ReceiverPointFiles(const Receiver& receiver);
 
 // The standard folder a receiver file goes into by its extension, in any case: waypoint files

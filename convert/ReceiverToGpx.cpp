@@ -61,11 +61,12 @@ class Conversion {
       : writer_(output), options_(options), in_(options.readBufferSize) {}
 
   ReceiverToGpxReport Run(const std::vector<ReceiverInput>& given) {
-    // Waypoint files first, then route files, then track logs, as the schema orders what they
-    // usually hold; each file is read for every sentence it holds, whatever its name.
+    // Waypoint and geocache files first, then route files, then track logs, as the schema orders
+    // what they usually hold; each file is read for every sentence it holds, whatever its name.
     std::vector<const ReceiverInput*> inputs;
     for (const FileFormat format :
-         {FileFormat::kWaypointFile, FileFormat::kRouteFile, FileFormat::kTrackFile}) {
+         {FileFormat::kWaypointFile, FileFormat::kGeocacheFile, FileFormat::kRouteFile,
+          FileFormat::kTrackFile}) {
       for (const auto& input : given) {
         if (input.format == format) inputs.push_back(&input);
       }
@@ -81,7 +82,7 @@ class Conversion {
       bool trackPoints = false;
       if (input->format == FileFormat::kRouteFile || holds.routes) {
         routeFiles.push_back(ReadRouteFile(*input, trackPoints));
-      } else if (holds.waypoints) {
+      } else if (holds.waypoints || input->format == FileFormat::kGeocacheFile) {
         ReadWaypointFile(*input, trackPoints);
       } else {
         tracksTallied.push_back(input);
@@ -179,8 +180,8 @@ class Conversion {
     if (options_.sink != nullptr) options_.sink->AddPoint(latitude.degrees, longitude.degrees);
   }
 
-  // Writes the waypoints of a file without route sentences; `trackPoints` tells whether it holds
-  // track points, which are read later.
+  // Writes the waypoints of a file without route sentences, and a geocache file's caches: <wpt>s,
+  // and a path of dots; `trackPoints` tells whether it holds track points, which are read later.
   void ReadWaypointFile(const ReceiverInput& input, bool& trackPoints) {
     bool begun = false;
     ReadLines(input, true, [&](const ReceiverRecord& record, std::uint64_t) {
@@ -188,12 +189,19 @@ class Conversion {
         trackPoints = true;  // written with the tracks
         return true;
       }
-      if (record.kind != ReceiverSentence::kWaypoint) return false;
+      const bool geocaches = record.kind == ReceiverSentence::kGeocache;
+      if (record.kind != ReceiverSentence::kWaypoint && !geocaches) return false;
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
-      writer_.Waypoint(record.waypoint);
-      AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
-      ++report_.waypoints;
+      if (geocaches) {
+        writer_.Geocache(record.geocache);
+        AddSinkPoint(record.geocache.latitude, record.geocache.longitude);
+        ++report_.geocaches;
+      } else {
+        writer_.Waypoint(record.waypoint);
+        AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
+        ++report_.waypoints;
+      }
       return true;
     });
   }
@@ -298,8 +306,8 @@ class Conversion {
   std::string trackName_;
 };
 
-// What receiver files without a point hold instead: "trip.upt holds no waypoint, route point or
-// track point, only 3 lines that are no such sentence (lines 2, 3, 4)".
+// What receiver files without a point hold instead: "trip.upt holds no waypoint, geocache, route
+// point or track point, only 3 lines that are no such sentence (lines 2, 3, 4)".
 std::string NoPointMessage(const std::vector<ReceiverInput>& inputs,
                            const ReceiverToGpxReport& report) {
   std::string names;
@@ -308,7 +316,7 @@ std::string NoPointMessage(const std::vector<ReceiverInput>& inputs,
     names += FileNameOf(inputs[i].path);
   }
   std::string message = names + (inputs.size() == 1 ? " holds" : " hold") +
-                        " no waypoint, route point or track point";
+                        " no waypoint, geocache, route point or track point";
   std::string held;
   for (const FileLineTally& skipped : report.skippedLines) {
     held += (held.empty() ? "" : "; ") + std::to_string(skipped.lines.count) +
@@ -333,7 +341,8 @@ ReceiverToGpxReport ConvertReceiverToGpx(const std::vector<ReceiverInput>& input
   try {
     output.Rewrite();
     ReceiverToGpxReport report = Conversion(output, options).Run(inputs);
-    if (!inputs.empty() && report.waypoints + report.routePoints + report.trackPoints == 0) {
+    if (!inputs.empty() && report.waypoints + report.geocaches + report.routePoints + report.trackPoints ==
+                                  0) {
       throw EWrongKind(NoPointMessage(inputs, report), inputs.empty() ? "" : inputs.front().path);
     }
     output.Close();

@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Wayferry Utility developers
 // SPDX-License-Identifier: MIT
 
-// The receiver's files to one GPX 1.1 file: waypoint files (*.upt), route files (*.rte) and
-// track logs (*.log), any number of each, become one GPX holding all of them, in the order the
-// schema wants: the waypoints of the waypoint files; the waypoints of the route files that no
-// route names, then the routes; then the tracks. So trip.upt, trip.rte and trip.log dropped
-// together give one trip.gpx.
+// The receiver's files to one GPX 1.1 file: waypoint files (*.upt), route files (*.rte), track
+// logs (*.log) and geocache files (*.gs), any number of each, become one GPX holding all of them,
+// in the order the schema wants: the waypoints of the waypoint and geocache files; the waypoints
+// of the route files that no route names, then the routes; then the tracks. So trip.upt,
+// trip.rte and trip.log dropped together give one trip.gpx (and trip.gs its own trip.gs.gpx, as
+// an extension of other than three letters stays in the output's name).
 //
 // Field by field (ReceiverRecords.h names them, GpxWriter.h says how they are written):
 // - $PMGNWPL: <wpt lat lon> with <ele> (metres), <name>, <cmt> (the comment), <sym> (the icon).
+// - $PMGNGEO: <wpt> with the Groundspeak cache (Geocaches.h), among the waypoint files' <wpt>s
+//   in the order of the inputs.
 // - $PMGNRTE: one <rte> per route number of a file, in the order of the numbers' first
 //   sentences, with <name> (the route name field) and <number>. Its <rtept>s are copies of the
 //   file's waypoint sentence of each name the route sentences give (the first sentence of that
@@ -18,10 +21,10 @@
 //   <fix>none</fix> for status V. A track is named by the track name field, else by the file's
 //   name without its extension; a change of that name starts a new <trk>, as does a new file.
 // Every sentence of every file is kept, whatever the file's name: a waypoint file's track
-// sentences become a track as a track log's do. A malformed line, or one of no sentence the
-// receiver writes, is skipped and reported. Wrong or missing checksums are counted, the
-// sentences kept. Inputs that hold no point at all are refused (EWrongKind, naming what they
-// hold) and no GPX is written.
+// sentences become a track as a track log's do, a geocache file's geocache sentences caches. A
+// malformed line, or one of no sentence the receiver writes, is skipped and reported. Wrong or
+// missing checksums are counted, the sentences kept. Inputs that hold no point at all are refused
+// (EWrongKind, naming what they hold) and no GPX is written.
 //
 // Memory: waypoints and track points are written as they are read; a file with route sentences
 // (a route file) is held while it is read (its waypoints come before the routes that decide which
@@ -45,7 +48,7 @@ namespace wayferry {
 
 struct ReceiverInput {
   std::string path;
-  FileFormat format;  // a receiver file's: kWaypointFile, kRouteFile or kTrackFile
+  FileFormat format;  // a receiver file's: kWaypointFile, kRouteFile, kTrackFile, kGeocacheFile
   // The file's bytes, when the caller holds them (the fuzz targets): read instead of the file,
   // which `path` then only names. They must outlive the conversion.
   std::optional<std::string_view> bytes = std::nullopt;
@@ -74,7 +77,8 @@ struct UnresolvedRouteName {
 };
 
 struct ReceiverToGpxReport {
-  std::uint64_t waypoints = 0;    // <wpt> written
+  std::uint64_t waypoints = 0;    // <wpt> written of waypoint and route files
+  std::uint64_t geocaches = 0;    // <wpt> written of geocache files
   std::uint64_t routes = 0;       // <rte>
   std::uint64_t routePoints = 0;  // <rtept>
   std::uint64_t tracks = 0;       // <trk>

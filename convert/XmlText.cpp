@@ -138,4 +138,11 @@ void AppendXmlText(std::string& out, std::string_view bytes, XmlTextCounts& coun
   }
 }
 
+std::string_view TrimXmlBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace wayferry

@@ -43,6 +43,9 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at, char32_t&
 // U+10FFFF).
 bool IsUtf8(std::string_view bytes);
 
+// The text without the blanks XML has at either end: space, tab, CR and LF.
+std::string_view TrimXmlBlanks(std::string_view text);
+
 // Appends the bytes as XML character data (valid in an element or in a quoted attribute): "&",
 // "<", ">" and '"' as references, the rest as the class comment says.
 void AppendXmlText(std::string& out, std::string_view bytes, XmlTextCounts& counts);

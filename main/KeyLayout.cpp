@@ -38,8 +38,8 @@ constexpr KeyRow kKeys[] = {
      .click = &TForm1::Image8Click, .move = &TForm1::Image8MouseMove},
     {.face = "GPX", .area = "Image11", .place = {128, 376, 33, 25},
      .caption = {"Explorist files", "to and from GPX"}, .hint = "Explorist files to and from GPX",
-     .filterDescription = "Explorist and GPX files (*.upt *.rte *.log *.gpx)",
-     .filterPattern = "*.UPT;*.RTE;*.LOG;*.GPX", .shortcut = 6, .image = &TForm1::Image11,
+     .filterDescription = "Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)",
+     .filterPattern = "*.UPT;*.RTE;*.LOG;*.GS;*.GPX", .shortcut = 6, .image = &TForm1::Image11,
      .button = nullptr, .click = &TForm1::Image11Click, .move = &TForm1::Image11MouseMove},
 };
 // clang-format on

@@ -135,8 +135,12 @@ TEST(Cli, EveryCommandHasItsHelp) {
   // Its help lists every kind of the table, with what it reads and writes.
   const auto convert = RunCli({"convert", "--help"}, dir);
   for (const ConversionKind kind : AllKinds()) {
-    const std::string row = std::string(kind.Word()) + "   " + std::string(kind.Row().from);
-    EXPECT_NE(convert.out.find(row), std::string::npos) << kind.Word();
+    // The word, then what it reads after the blanks that line the column up.
+    const std::string word = "    " + std::string(kind.Word()) + "   ";
+    const std::size_t at = convert.out.find(word);
+    ASSERT_NE(at, std::string::npos) << kind.Word();
+    const std::size_t from = convert.out.find_first_not_of(' ', at + word.size());
+    EXPECT_EQ(convert.out.substr(from, kind.Row().from.size()), kind.Row().from) << kind.Word();
   }
   // Every option of its synopsis, --replace with the kinds that keep an existing file.
   EXPECT_NE(convert.out.find("\n  --replace            replace an existing output of a GPX kind"),
@@ -398,8 +402,8 @@ TEST(Cli, ReceiverFilesToGpxKeepAllTheyHoldAndSayWhere) {
   const auto empty = RunCli({"convert", "log2gpx", "empty.log"}, dir);
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err,
-            "wayferry-cli: empty.log holds no waypoint, route point or track point, only the "
-            "sentences that frame one; a GPX of it would be empty, so none is written.\n");
+            "wayferry-cli: empty.log holds no waypoint, geocache, route point or track point, only "
+            "the sentences that frame one; a GPX of it would be empty, so none is written.\n");
   EXPECT_FALSE(test::Exists(dir / "empty.gpx"));
 
   WriteFile(dir / "trip.upt", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,A,,a*27\r\nnot one\r\n");
@@ -431,6 +435,72 @@ TEST(Cli, ReceiverFilesToGpxKeepAllTheyHoldAndSayWhere) {
         << kind;
   }
   EXPECT_NE(gpx.find("<trk>"), std::string::npos) << gpx;
+}
+
+// Geocaches: a geocaching GPX to a geocache file and back, with what could not be kept said.
+TEST(Cli, GeocacheKinds) {
+  TempDir dir;
+  WriteFile(dir / "caches.gpx", ReadFile(DataPath("geocaches.gpx")).value_or(""));
+  const auto to = RunCli({"convert", "gpx2gs", "caches.gpx"}, dir);
+  EXPECT_EQ(to.status, 0) << to.err;
+  EXPECT_EQ(to.out, "caches.GS\n");
+  EXPECT_EQ(ReadFile(dir / "caches.GS"), ReadFile(DataPath("geocaches.expected.GS")));
+  for (const char* warning :
+       {"caches.gpx: warning: 1 waypoint not written: they are no geocaches",
+        "caches.gpx: warning: 1 hint cut to the 50 characters a receiver shows of a hint\n",
+        "caches.gpx: warning: 5 logs, 5 descriptions, 3 attributes, 3 container sizes, 1 travel "
+        "bug not kept: a receiver's geocache file has no place for them\n"}) {
+    EXPECT_NE(to.err.find(warning), std::string::npos) << to.err;
+  }
+  // Back: the extension of two letters stays in the name, so the GPX read first is kept.
+  const auto back = RunCli({"convert", "gs2gpx", "caches.GS"}, dir);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, "caches.GS.gpx\n");
+  EXPECT_EQ(back.err, "");
+  EXPECT_NE(ReadFile(dir / "caches.GS.gpx").value_or("").find("<name>GC3UNKN</name>"),
+            std::string::npos);
+
+  WriteFile(dir / "plain.gpx",
+            R"(<gpx xmlns="http://www.topografix.com/GPX/1/1"><wpt lat="1" lon="2"/></gpx>)");
+  const auto none = RunCli({"convert", "gpx2gs", "plain.gpx"}, dir);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "wayferry-cli: plain.gpx holds no geocaches: 1 waypoint.\n");
+  const auto wrong = RunCli({"convert", "txt2upt", "caches.GS"}, dir);
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.err,
+            "wayferry-cli: caches.GS: this is a receiver file ($PMGN sentences), not coordinate "
+            "text: convert it with gs2gpx: the key GPX.\n");
+}
+
+// The GPX key's conversion of a geocaching GPX: the caches to the geocache file alone, the other
+// waypoints to the waypoint file; more than 200 caches are warned of, not refused.
+TEST(Cli, AllOfAGeocachingGpx) {
+  TempDir dir;
+  WriteFile(dir / "caches.gpx", ReadFile(DataPath("geocaches.gpx")).value_or(""));
+  const auto all = RunCli({"convert", "gpx2all", "caches.gpx"}, dir);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, "caches.UPT\ncaches.GS\n");
+  EXPECT_EQ(ReadFile(dir / "caches.GS"), ReadFile(DataPath("geocaches.expected.GS")));
+  const auto waypoints = test::SplitLines(ReadFile(dir / "caches.UPT").value_or(""));
+  ASSERT_EQ(waypoints.size(), 2u);
+  EXPECT_TRUE(waypoints[0].starts_with("$PMGNWPL,4759.76600,N,00751.10200,E,0000,M,PK2MULT,"))
+      << waypoints[0];
+
+  std::string many = R"(<gpx xmlns="http://www.topografix.com/GPX/1/0">)";
+  for (int i = 0; i < 201; ++i) {
+    many += R"(<wpt lat="1" lon=")" + std::to_string(i / 1000.0) + R"("><name>GC)" +
+            std::to_string(1000 + i) +
+            R"(</name><c:cache xmlns:c="http://www.groundspeak.com/cache/1/0"><c:name>Cache</c:name>)"
+            R"(</c:cache></wpt>)";
+  }
+  WriteFile(dir / "many.gpx", many + "</gpx>");
+  const auto warned = RunCli({"convert", "gpx2all", "many.gpx"}, dir);
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_EQ(warned.out, "many.GS\n");
+  EXPECT_EQ(test::SplitLines(ReadFile(dir / "many.GS").value_or("")).size(), 202u);
+  EXPECT_EQ(warned.err,
+            "wayferry-cli: many.gpx: warning: 201 geocaches in one file: receivers are reported to "
+            "load no more than 200\n");
 }
 
 // GPX to receiver files says in one warning what the receiver's limits changed, and warns of a

@@ -112,6 +112,8 @@ TEST(KindTable, KindsOfFiles) {
   EXPECT_EQ(KindOnKey("WPT>TXT", "/gps/trip.log"), ConversionKind::kWaypointsToText);
   EXPECT_EQ(KindOnKey("GPX", "/gps/Trip.LOG"), ConversionKind::Named("log2gpx"));
   EXPECT_EQ(KindOnKey("GPX", "/gps/trip.txt"), std::nullopt);
+  EXPECT_EQ(KindOfFile("/gps/Geocaches/Jerusalem.GS"), ConversionKind::Named("gs2gpx"));
+  EXPECT_EQ(KindOnKey("GPX", "/gps/caches.gs"), ConversionKind::Named("gs2gpx"));
   EXPECT_EQ(KindOnKey("?", "/gps/trip.upt"), std::nullopt);
   EXPECT_EQ(FileExtension("/a.b/Trip.2005.GPX"), "gpx");
 }

@@ -123,15 +123,15 @@ TEST(ReceiverToGpx, FilesWithoutAPointWriteNoGpx) {
     return std::string("converted");
   };
   EXPECT_EQ(failure({{dir / "end.upt", FileFormat::kWaypointFile}}),
-            "end.upt holds no waypoint, route point or track point, only the sentences that frame "
+            "end.upt holds no waypoint, geocache, route point or track point, only the sentences that frame "
             "one; a GPX of it would be empty, so none is written");
   EXPECT_EQ(failure({{dir / "junk.log", FileFormat::kTrackFile}}),
-            "junk.log holds no waypoint, route point or track point: 2 lines that no receiver "
+            "junk.log holds no waypoint, geocache, route point or track point: 2 lines that no receiver "
             "reads; a GPX of it would be empty, so none is written");
   EXPECT_EQ(failure({{dir / "end.upt", FileFormat::kWaypointFile},
                      {dir / "lost.rte", FileFormat::kRouteFile},
                      {dir / "junk.log", FileFormat::kTrackFile}}),
-            "end.upt, lost.rte and junk.log hold no waypoint, route point or track point: 2 lines "
+            "end.upt, lost.rte and junk.log hold no waypoint, geocache, route point or track point: 2 lines "
             "of junk.log that no receiver reads; 1 route point that names no waypoint of its "
             "file; a GPX of them would be empty, so none is written");
   EXPECT_FALSE(Exists(dir / "out.gpx"));

@@ -52,14 +52,16 @@ inline FileFormat KindOfPath(std::string_view path) {
   return FileFormat::kTrackFile;
 }
 
-inline constexpr std::array<std::string_view, 3> kReceiverExtensions = {".UPT", ".RTE", ".LOG"};
+inline constexpr std::array<std::string_view, kReceiverFileKinds> kReceiverExtensions = {
+    ".UPT", ".RTE", ".LOG", ".GS"};
 
-// Converts a GPX into receiver files "BASE.UPT", "BASE.RTE", "BASE.LOG" (those the request wants
-// and the file holds), recording which kinds the conversion asked for. Every file written is
-// checked to be one the receiver loads (ReceiverFileFaults), in every test that converts so.
+// Converts a GPX into receiver files "BASE.UPT", "BASE.RTE", "BASE.LOG", "BASE.GS" (those the
+// request wants and the file holds), recording which kinds the conversion asked for. Every file
+// written is checked to be one the receiver loads (ReceiverFileFaults), in every test that
+// converts so.
 struct GpxToReceiverRun {
   std::string base;
-  std::array<OutTextFile, 3> files;
+  std::array<OutTextFile, kReceiverFileKinds> files;
   std::deque<OutTextFile> moreTrackLogs;  // "BASE.2.LOG", "BASE.3.LOG", ...
   std::vector<FileFormat> asked;
 
@@ -81,7 +83,10 @@ struct GpxToReceiverRun {
     };
     GpxToReceiverReport report = ConvertGpxToReceiver(input, request);
     for (const std::string& written : report.outputs) {
-      EXPECT_EQ(ReceiverFileFaults(ReadFile(written).value_or("")), std::vector<std::string>{})
+      // Geocache lines pass 82 bytes, as the maker's own do (Geocaches.h).
+      const bool geocaches = written.ends_with(".GS");
+      EXPECT_EQ(ReceiverFileFaults(ReadFile(written).value_or(""), geocaches ? 0 : 82),
+                std::vector<std::string>{})
           << written;
     }
     return report;
@@ -89,12 +94,13 @@ struct GpxToReceiverRun {
 };
 
 inline GpxToReceiverRequest Wanting(bool waypoints, bool routes, bool tracks,
-                                    bool everyWantedKind = true) {
+                                    bool everyWantedKind = true, bool geocaches = false) {
   GpxToReceiverRequest request;
   request.waypoints = waypoints;
   request.routes = routes;
   request.tracks = tracks;
   request.everyWantedKind = everyWantedKind;
+  request.geocaches = geocaches;
   return request;
 }
 
@@ -227,5 +233,39 @@ class RecordingSink final : public PointSink {
                          : "no time");
   }
 };
+
+// The caches of a GPX as the reader hands them out, their texts owned.
+struct ReadCache {
+  std::string id, name, owner, placedBy, type, difficulty, terrain, hint;
+  GeocacheDate placed, lastFound;
+  std::uint64_t logs, descriptions, attributes, containers, travelBugs;
+  bool operator==(const ReadCache&) const = default;
+};
+
+struct CacheEvents : GpxContent {
+  std::vector<ReadCache> caches;
+  std::vector<std::string> plainWaypoints;
+  void Waypoint(const GpxPoint& point) override {
+    GpxContent::Waypoint(point);
+    if (point.cache == nullptr) {
+      plainWaypoints.emplace_back(point.name);
+      return;
+    }
+    const GpxCache& c = *point.cache;
+    caches.push_back({std::string(point.name), std::string(c.name), std::string(c.owner),
+                      std::string(c.placedBy), std::string(c.type), std::string(c.difficulty),
+                      std::string(c.terrain), std::string(c.hint), c.placed, c.lastFound, c.logs,
+                      c.descriptions, c.attributes, c.containers, c.travelBugs});
+  }
+};
+
+inline CacheEvents ReadCacheBytes(const std::string& bytes) {
+  InTextFile file;
+  file.Assign("test.gpx");
+  file.OpenBytes(bytes);
+  CacheEvents events;
+  ReadGpx(file, events);
+  return events;
+}
 
 }  // namespace wayferry::test

@@ -484,5 +484,44 @@ TEST(GpxTools, GpsBabelReadsRoutesOfLongAndForeignNames) {
   EXPECT_EQ(theirs[0].points[8].name, "Spring in the wadi-2");
 }
 
+// The GPX of a geocache file is valid GPX 1.1, and GPSBabel 1.8 reads its caches: the id, the
+// ratings, the type, the owner and the hint.
+TEST(GpxTools, OurGeocachesValidateAndGpsBabelReadsThem) {
+  TempDir dir;
+  test::WriteGpx({{DataPath("geocaches.expected.GS"), FileFormat::kGeocacheFile}},
+                 dir / "caches.gpx");
+  const std::string gpx = dir / "caches.gpx";
+  if (test::Exists(WAYFERRY_GPX_SCHEMA) && HasTool("xmllint --version")) {
+    const ToolRun check = RunTool("xmllint --noout --schema " + Quoted(WAYFERRY_GPX_SCHEMA) + " " +
+                                  Quoted(gpx) + " 2>&1");
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
+  if (!HasTool("gpsbabel -V")) GTEST_SKIP() << "gpsbabel: scripts/setup-deps.sh installs it";
+  const ToolRun run = RunTool("gpsbabel -i gpx -f " + Quoted(gpx) + " -o unicsv -F -");
+  ASSERT_EQ(run.status, 0);
+  const auto rows = UnicsvRows(run.out);
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  const struct {
+    const char *name, *difficulty, *terrain, *type, *placer, *hint;
+  } expected[] = {
+      {"GC1T0A1", "1.5", "2.0", "Traditional Cache", "Ana Levi", "Under the flat stone"},
+      {"GC2MULT", "3.0", "2.5", "Multi-cache", "Jorg & Kathe",
+       "Zwischen den Wurzeln der grossen Eiche  dort wo fr"},
+      {"GC3UNKN", "4.5", "1.0", "Unknown Cache", "Riblit", ""},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto field = [&](const char* column) {
+      const auto found = rows[i].find(column);
+      return found == rows[i].end() ? std::string("(none)") : found->second;
+    };
+    EXPECT_EQ(field("Name"), expected[i].name);
+    EXPECT_EQ(field("Difficulty"), expected[i].difficulty) << expected[i].name;
+    EXPECT_EQ(field("Terrain"), expected[i].terrain) << expected[i].name;
+    EXPECT_EQ(field("Type"), expected[i].type) << expected[i].name;
+    EXPECT_EQ(field("Placer"), expected[i].placer) << expected[i].name;
+    EXPECT_EQ(field("Hint"), expected[i].hint) << expected[i].name;
+  }
+}
+
 }  // namespace
 }  // namespace wayferry

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 # Inputs of every kind, in several cases, a name with a blank, a directory, and decoys.
 touch a.upt B.UPT c.Upt d.rte E.RTE f.log G.LOG h.txt I.TXT 'j k.upt' upt.TXT notes.uptx noext \
-  trip.gpx T.GPX
+  trip.gpx T.GPX caches.GS
 mkdir -p gps/more
 touch gps/x.upt gps/y.rte
 
@@ -52,12 +52,13 @@ while IFS= read -r line; do
 done <<'EOF_CASES'
 '' -> --help|--version|convert|info|itm|latlon|palgrid|points|receiver|utm
 c -> convert
-convert '' -> gpx2all|gpx2log|gpx2rte|gpx2upt|log2gpx|log2txt|rte2gpx|rte2txt|txt2rte|txt2upt|upt2gpx|upt2txt
+convert '' -> gpx2all|gpx2gs|gpx2log|gpx2rte|gpx2upt|gs2gpx|log2gpx|log2txt|rte2gpx|rte2txt|txt2rte|txt2upt|upt2gpx|upt2txt
 convert t -> txt2rte|txt2upt
-convert g -> gpx2all|gpx2log|gpx2rte|gpx2upt
+convert g -> gpx2all|gpx2gs|gpx2log|gpx2rte|gpx2upt|gs2gpx
 convert gpx2rte '' -> T.GPX|gps|trip.gpx
 convert log2gpx '' -> G.LOG|f.log|gps
-info '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|trip.gpx|upt.TXT
+convert gs2gpx '' -> caches.GS|gps
+info '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|caches.GS|d.rte|f.log|gps|h.txt|j k.upt|trip.gpx|upt.TXT
 points - -> --|--help|-h
 convert upt2txt '' -> B.UPT|a.upt|c.Upt|gps|j k.upt
 convert rte2txt '' -> E.RTE|d.rte|gps
@@ -73,7 +74,7 @@ convert gpx2rte --max-points '' ->
 convert -o out.txt --letter K rte2txt '' -> E.RTE|d.rte|gps
 convert --date = 12/15/26 log2txt '' -> G.LOG|f.log|gps
 convert txt2rte -- '' -> I.TXT|gps|h.txt|upt.TXT
-convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|noext|notes.uptx|trip.gpx|upt.TXT
+convert upt2txt -o '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|caches.GS|d.rte|f.log|gps|h.txt|j k.upt|noext|notes.uptx|trip.gpx|upt.TXT
 convert txt2upt --letter '' -> A|B|C|D|E|F|G|H|I|J|K|L|M|N|O|P|Q|R|S|T|U|V|W|X|Y|Z
 convert txt2upt --date '' ->
 r -> receiver

@@ -59,13 +59,13 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(xmllint --xpath 'string(/component/id)' "$metainfo")" = "$id" ] || fail "metainfo id"
 [ "$(xmllint --xpath 'string(/component/launchable)' "$metainfo")" = "$id.desktop" ] ||
   fail "metainfo launchable is not $id.desktop"
-# The types the program opens: the receiver's three, which our MIME package declares, and GPX,
+# The types the program opens: the receiver's four, which our MIME package declares, and GPX,
 # which shared-mime-info declares already.
 desktopTypes=$(key MimeType | tr ';' '\n' | sed '/^$/d' | sort)
 mimeTypes=$( (sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime"; echo application/gpx+xml) |
   sort)
 metainfoTypes=$(sed -n 's/.*<mediatype>\(.*\)<\/mediatype>.*/\1/p' "$metainfo" | sort)
-[ "$(wc -l <<<"$mimeTypes")" -eq 4 ] || fail "the MIME package declares: $mimeTypes"
+[ "$(wc -l <<<"$mimeTypes")" -eq 5 ] || fail "the MIME package declares: $mimeTypes"
 [ "$desktopTypes" = "$mimeTypes" ] || fail "MimeType= ($desktopTypes) is not the types opened"
 [ "$metainfoTypes" = "$mimeTypes" ] || fail "metainfo mediatypes are not the types opened"
 grep -q 'type="application/gpx+xml"' /usr/share/mime/packages/freedesktop.org.xml ||
@@ -84,6 +84,8 @@ cp "$data/track.log" "$work/files/day1.log"
 cp "$data/track.log" "$work/files/DAY2.LOG"
 cp "$data/route.rte" "$work/files/route-without-extension"
 cp "$data/track.log" "$work/files/track-without-extension"
+cp "$data/makers-line.gs" "$work/files/Jerusalem.GS"
+cp "$data/makers-line.gs" "$work/files/caches-without-extension"
 printf 'Dec 16 06:37:02 started\n' >"$work/files/server.log"
 printf 'not a receiver file\n' >"$work/files/notes.txt"
 while read -r file expected; do
@@ -102,6 +104,8 @@ day1.log application/x-magellan-track
 DAY2.LOG application/x-magellan-track
 route-without-extension application/x-magellan-route
 track-without-extension application/x-magellan-track
+Jerusalem.GS application/x-magellan-geocaches
+caches-without-extension application/x-magellan-geocaches
 server.log text/x-log
 notes.txt text/plain
 EOF_CASES

@@ -126,7 +126,7 @@ TEST(ReceiverCommand, ListsEachReceiverAndWhatItsFoldersHold) {
                 InfoLineOf(dir / "unit" + "/" + relative, relative.substr(relative.find('/') + 1));
   }
   expected += dir / "card" + ": no serial number, card\n"
-                             "  no waypoint files, route files or track logs\n";
+                             "  no waypoint files, route files, track logs or geocache files\n";
 
   const Outcome listed = RunReceiver({}, table);
   EXPECT_EQ(listed.status, 0) << listed.err;

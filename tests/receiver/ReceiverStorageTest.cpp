@@ -301,7 +301,7 @@ TEST(StandardFolders, AreMadeOnlyWhenAFileIsWrittenToThem) {
   EXPECT_THROW(MakeStandardFolder(card, StandardFolder::kMyPois), EInOutError);
 }
 
-TEST(ReceiverPointFiles, AreTheWaypointRouteAndTrackFilesInAnyFolder) {
+TEST(ReceiverPointFiles, AreTheWaypointRouteTrackAndGeocacheFilesInAnyFolder) {
   TempDir dir;
   const std::filesystem::path root = dir / "card";
   PutFile(root, "USBTRANS/Unit_ID.dat", std::string(kUnitId));
@@ -315,6 +315,7 @@ TEST(ReceiverPointFiles, AreTheWaypointRouteAndTrackFilesInAnyFolder) {
   PutFile(root, "Trips/2024/April/day.log", "");
   PutFile(root, "Detail Maps/israel.imi", "");
   PutFile(root, "loose.upt", "");
+  PutFile(root, "Geocaches/Jerusalem.GS", "");
   PutFolder(root, "folder.log");
   std::filesystem::create_symlink(root / "loose.upt", root / "link.upt");
 
@@ -324,7 +325,8 @@ TEST(ReceiverPointFiles, AreTheWaypointRouteAndTrackFilesInAnyFolder) {
     found.emplace_back(file.relative, file.toGpx.Word());
   }
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"My POIs/walls.upt", "upt2gpx"},       {"Route/walls.Rte", "rte2gpx"},
+      {"Geocaches/Jerusalem.GS", "gs2gpx"},  {"My POIs/walls.upt", "upt2gpx"},
+      {"Route/walls.Rte", "rte2gpx"},
       {"Track Logs/TRACK 2.LOG", "log2gpx"},  {"Track Logs/Track 1.log", "log2gpx"},
       {"Trips/2024/April/day.log", "log2gpx"}, {"loose.upt", "upt2gpx"},
   };

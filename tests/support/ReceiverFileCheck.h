@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,9 +17,11 @@ namespace wayferry::test {
 
 // The faults of a receiver file's bytes, one text for each line at fault, naming the line (from
 // 1) and what is wrong with it: "line 3: 83 bytes with CR LF, more than 82". None when the file
-// is sound.
-inline std::vector<std::string> ReceiverFileFaults(std::string_view bytes) {
-  constexpr std::size_t kMostLineBytes = 82;
+// is sound. `mostLineBytes` is the longest line allowed, CR LF counted; 0 for no bound (the
+// geocache files, whose lines pass 82 bytes in the maker's own).
+inline std::vector<std::string> ReceiverFileFaults(std::string_view bytes,
+                                                   std::size_t mostLineBytes = 82) {
+  const std::size_t kMostLineBytes = mostLineBytes == 0 ? SIZE_MAX : mostLineBytes;
   std::vector<std::string> faults;
   std::size_t number = 0;
   while (!bytes.empty()) {

@@ -704,8 +704,9 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"Text files", "*.TXT", "Text files (*.TXT)"},
            {"GPS files", "*.GPX;*.LOC", "GPS files (*.GPX *.LOC)"},
            {"GPS files (*.gpx *.loc)", "*.GPX;*.LOC", "GPS files (*.gpx *.loc)"},
-           {"Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX",
-            "Explorist and GPX files (*.upt *.rte *.log *.gpx)"},
+           {"Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)",
+            "*.UPT;*.RTE;*.LOG;*.GS;*.GPX",
+            "Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"},
        }) {
     QCOMPARE(QtNameFilter(c.description, c.pattern), QString::fromLatin1(c.filter));
   }
@@ -720,8 +721,8 @@ void ConversionTest::dialogFiltersOfOneOrSeveralPatterns() {
            {"trip.loc", "*.GPX;*.LOC", true},
            {"trip.GPX", "*.gpx *.loc", true},
            {"trip.gpx.txt", "*.GPX;*.LOC", false},
-           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GPX", true},
-           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GPX", false},
+           {"TRIP.Log", "*.UPT;*.RTE;*.LOG;*.GS;*.GPX", true},
+           {"trip.txt", "*.UPT;*.RTE;*.LOG;*.GS;*.GPX", false},
        }) {
     QVERIFY2(FitsPattern(c.name, c.pattern) == c.fits, c.name);
   }
@@ -779,7 +780,7 @@ void ConversionTest::gpxKeyConvertsBothWays() {
   QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
   QCOMPARE(dialogs_.size(), 1);
   QCOMPARE(dialogs_[0].nameFilter,
-           QStringLiteral("Explorist and GPX files (*.upt *.rte *.log *.gpx)"));
+           QStringLiteral("Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"));
   QCOMPARE(Lines(form_->ListBox3),
            QStringList({"Explorist files", "to and from GPX", "Convertion Completed."}) + report);
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
@@ -839,7 +840,7 @@ void ConversionTest::gpxKeysDialogOffersItsFourKinds() {
   QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   watcher.stop();
   QVERIFY(closed);
-  QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gpx)"});
+  QCOMPARE(filters, QStringList{"Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"});
   QCOMPARE(offered, (QStringList{"B.RTE", "a.upt", "c.Log", "d.gpx"}));
   QVERIFY(errors_.isEmpty());
 }
@@ -861,8 +862,8 @@ void ConversionTest::gpxKeyRefusesFilesItDoesNotConvert() {
     QTest::mouseClick(form_->Image11, Qt::LeftButton, {}, QPoint(5, 5));
   }
   QCOMPARE(errors_, (QStringList{misnamedMessage,
-                                 "The key GPX converts only files named *.UPT, *.RTE, *.LOG or "
-                                 "*.GPX."}));
+                                 "The key GPX converts only files named *.UPT, *.RTE, *.LOG, *.GS "
+                                 "or *.GPX."}));
   QCOMPARE(errorDetails_, (QStringList{"File: " + QString::fromStdString(misnamed),
                                        "File: " + QString::fromStdString(text)}));
   QCOMPARE(FolderContents(dir), before);

@@ -230,7 +230,8 @@ void ShellTest::dialogFilterOfEachKind_data() {
       {"rte2txt", "Route files (*.rte)", "*.RTE"},
       {"txt2rte", "Text files (*.txt)", "*.TXT"},
       {"log2txt", "Track files (*.log)", "*.LOG"},
-      {"gpx2all", "Explorist and GPX files (*.upt *.rte *.log *.gpx)", "*.UPT;*.RTE;*.LOG;*.GPX"},
+      {"gpx2all", "Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)",
+       "*.UPT;*.RTE;*.LOG;*.GS;*.GPX"},
   };
   for (const auto& row : rows) {
     QTest::newRow(row.kind) << QString(row.kind) << QString(row.description)

@@ -461,7 +461,7 @@ void WaysInTest::conversionShortcuts_data() {
       << "trip.TXT" << QStringList{"Explorist track", "to TurboCD Waypoints"};
   QTest::newRow("Ctrl+6 receiver file to GPX")
       << KS(Qt::CTRL | Qt::Key_6) << "trip.rte"
-      << "Explorist and GPX files (*.upt *.rte *.log *.gpx)"
+      << "Explorist and GPX files (*.upt *.rte *.log *.gs *.gpx)"
       << "trip.gpx" << QStringList{"Explorist files", "to and from GPX"};
 }
 

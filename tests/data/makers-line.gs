@@ -1,0 +1,1 @@
+$PMGNGEO,3343.072,S,15029.674,E,0000,F,GCGC5V,Sleepy's Legacy,Riblit,,Multi-Cache,0407103,1207103,,*0E
