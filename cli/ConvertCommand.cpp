@@ -32,9 +32,9 @@ constexpr std::string_view kHelpAfterKinds = R"(
   extension, that extension is replaced (trip.upt -> trip.TXT); otherwise the new extension is
   appended (trip.2005.upt -> trip.2005.upt.TXT, trip -> trip.TXT). An existing output file is
   replaced (by a GPX kind only with --replace), in one step once the new one is whole: a failed
-  conversion leaves the folder as it was. An output that is the input itself is refused. Within one command no output is written
-  twice: an INPUT whose output another INPUT of the same command has written fails (give it its
-  own with -o), and the others go on.
+  conversion leaves the folder as it was. An output that is the input itself is refused. Within
+  one command no output is written twice: an INPUT whose output another INPUT of the same command
+  has written fails (give it its own with -o), and the others go on.
 
   Every point of a receiver file is converted, in the receiver's own shapes (minutes with any
   number of decimals, format headers); the coordinate text holds no hemisphere, only the last two
@@ -50,8 +50,9 @@ constexpr std::string_view kHelpAfterKinds = R"(
   (they differ only in the extension and key that pick them), and every field but these: an
   altitude in feet becomes metres, its width and the checksums are not kept, a track point's
   status only as <fix>none</fix> for V. Receiver files without a point give no GPX: the
-  conversion fails, saying what they hold. A receiver file has no place for a GPX file's descriptions, links, waypoint times, track
-  segments (joined into one track) and any other element; it writes minutes with five decimals
+  conversion fails, saying what they hold. A receiver file has no place for a GPX file's
+  descriptions, links, waypoint times, track segments (joined into one track) and any other
+  element, each counted in a warning; it writes minutes with five decimals
   (three in track logs), altitudes in whole metres (0 where GPX has none), routes numbered anew
   and split at 42 waypoints. Its texts are what the receiver's maker says its files hold: names
   of at most 20 characters in printable ASCII (other scripts transliterated, "Koln" for "Köln";

@@ -175,7 +175,8 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
     }
   };
   tallyNotes(report.skippedLines, {"line skipped", "lines skipped"},
-             {"line skipped", "lines skipped"}, ": not a well-formed sentence of a receiver's files");
+             {"line skipped", "lines skipped"},
+             ": not a well-formed sentence of a receiver's files");
   tallyNotes(report.checksumLines, {"bad checksum", "bad checksums"}, {"sentence", "sentences"},
              " with a wrong or missing checksum, kept");
   if (report.unresolvedNames > 0) {
@@ -249,6 +250,12 @@ RunResult ResultOf(const GpxToReceiverReport& report) {
   note(report.elevationsLeftOut, "elevation left out", "elevations left out", ": unreadable");
   note(report.emptyPaths, "empty path left out", "empty paths left out",
        ": routes and tracks without a point");
+  if (!report.losses.Empty()) {
+    // Said in full where there is room (the command line); the screen's panel has none.
+    result.notes.push_back(
+        {std::string(),
+         report.losses.Text() + " dropped: a receiver's files have no place for them"});
+  }
   if (report.skippedPoints.count > 0) {
     result.notes.push_back({Counted(report.skippedPoints.count, "point skipped", "points skipped"),
                             Counted(report.skippedPoints.count, "point skipped", "points skipped") +

@@ -114,6 +114,7 @@ class Conversion final : public GpxEvents {
       return;
     }
     OutTextFile& out = Output(FileFormat::kWaypointFile);
+    if (point.hasTime) report_.losses.Add("waypoint time", "waypoint times");
     // Waypoints after a route or a track (a file out of the schema's order) are a new path.
     if (!inWaypoints_ && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kWaypoints, {});
@@ -144,6 +145,7 @@ class Conversion final : public GpxEvents {
     ++report_.routePoints;
     if (!request_.routes) return;
     OutTextFile& out = Output(FileFormat::kRouteFile);
+    if (point.hasTime) report_.losses.Add("route point time", "route point times");
     if (routeStops_.empty() && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kRoute, routeName_);
       inWaypoints_ = false;
@@ -197,6 +199,9 @@ class Conversion final : public GpxEvents {
     ++report_.trackPoints;
     if (!request_.tracks) return;
     OutTextFile& out = Output(FileFormat::kTrackFile);
+    if (!point.name.empty()) report_.losses.Add("track point name", "track point names");
+    if (!point.comment.empty()) report_.losses.Add("track point comment", "track point comments");
+    if (!point.symbol.empty()) report_.losses.Add("track point symbol", "track point symbols");
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
     char time[6], date[6];
@@ -242,6 +247,9 @@ class Conversion final : public GpxEvents {
   }
 
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
+  void PassedOver(std::string_view parent, std::string_view element) override {
+    report_.losses.PassedOver(parent, element);
+  }
 
  private:
   OutTextFile& Output(FileFormat format) {

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "convert/FileFormat.h"
+#include "convert/GpxLosses.h"
 #include "convert/PointSink.h"
 #include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
@@ -96,6 +97,8 @@ struct GpxToReceiverReport {
   std::uint64_t elevationsLeftOut = 0;    // unreadable
   std::uint64_t emptyPaths = 0;           // routes and tracks without a point
   LineTally skippedPoints;                // points without a readable position, by line
+  // The elements the receiver's files have no place for, and the fields of points they drop.
+  GpxLosses losses;
 };
 
 // Converts the GPX file at `input`. Raises Exception (and EInOutError) as the header says.

@@ -84,7 +84,9 @@ QStringList ResultLines(const RunResult& result, const QFontMetrics& metrics, in
           << QStringLiteral("north/east below 100\u00b0");
   }
   QStringList notes;
-  for (const RunResult::Note& note : result.notes) notes << LineText(note.shortText);
+  for (const RunResult::Note& note : result.notes) {
+    if (!note.shortText.empty()) notes << LineText(note.shortText);
+  }
   lines << Packed(notes, metrics, width);
   return lines;
 }
