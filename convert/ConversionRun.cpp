@@ -179,6 +179,12 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
              ": not a well-formed sentence of a receiver's files");
   tallyNotes(report.checksumLines, {"bad checksum", "bad checksums"}, {"sentence", "sentences"},
              " with a wrong or missing checksum, kept");
+  if (report.altitudesInFeet > 0) {
+    // Said in full where there is room (the command line); the screen's panel has none.
+    result.notes.push_back(
+        {std::string(), Counted(report.altitudesInFeet, "altitude", "altitudes") +
+                            " in feet written in metres, as GPX has them"});
+  }
   if (report.unresolvedNames > 0) {
     bool oneFile = true;
     for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {

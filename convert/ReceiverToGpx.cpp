@@ -157,6 +157,10 @@ class Conversion {
     in.Close();
   }
 
+  void CountFeet(const ReceiverAltitude& altitude) {
+    if (altitude.known && altitude.feet) ++report_.altitudesInFeet;
+  }
+
   void BeginSinkPath(PathKind kind, std::string_view name) {
     if (options_.sink != nullptr) options_.sink->BeginPath(kind, name);
   }
@@ -177,6 +181,7 @@ class Conversion {
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
       writer_.Waypoint(record.waypoint);
+      CountFeet(record.waypoint.altitude);
       AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
       ++report_.waypoints;
       return true;
@@ -227,6 +232,7 @@ class Conversion {
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
       writer_.Waypoint(waypoint.View());
+      CountFeet(waypoint.altitude);
       AddSinkPoint(waypoint.latitude, waypoint.longitude);
       ++report_.waypoints;
     }
@@ -239,6 +245,7 @@ class Conversion {
       for (const std::size_t index : route.points) {
         const StoredWaypoint& waypoint = file.waypoints[index];
         writer_.RoutePoint(waypoint.View());
+        CountFeet(waypoint.altitude);
         AddSinkPoint(waypoint.latitude, waypoint.longitude);
       }
       writer_.EndRoute();
@@ -264,6 +271,7 @@ class Conversion {
         ++report_.tracks;
       }
       writer_.TrackPoint(point);
+      CountFeet(point.altitude);
       if (options_.sink != nullptr) {
         options_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
         if (point.hasTime) options_.sink->AddTime(KeptTimeOf(point.time));
