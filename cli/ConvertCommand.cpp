@@ -34,9 +34,9 @@ constexpr std::string_view kHelpAfterKinds = R"(
   extension, that extension is replaced (trip.upt -> trip.TXT); otherwise the new extension is
   appended (trip.2005.upt -> trip.2005.upt.TXT, trip -> trip.TXT). An existing output file is
   replaced (by a GPX kind only with --replace), in one step once the new one is whole: a failed
-  conversion leaves the folder as it was. An output that is the input itself is refused. Within one command no output is written
-  twice: an INPUT whose output another INPUT of the same command has written fails (give it its
-  own with -o), and the others go on.
+  conversion leaves the folder as it was. An output that is the input itself is refused. Within
+  one command no output is written twice: an INPUT whose output another INPUT of the same command
+  has written fails (give it its own with -o), and the others go on.
 
   Every point of a receiver file is converted, in the receiver's own shapes (minutes with any
   number of decimals, format headers); the coordinate text holds no hemisphere, only the last two
@@ -54,7 +54,7 @@ constexpr std::string_view kHelpAfterKinds = R"(
   status only as <fix>none</fix> for V. Receiver files without a point give no GPX: the
   conversion fails, saying what they hold. A receiver file has no place for a GPX file's
   descriptions, links, waypoint times, track segments (joined into one track) and any other
-  element. A track log holds one track: a GPX of several tracks gives a track log for each,
+  element, each counted in a warning. A track log holds one track: a GPX of several tracks gives a track log for each,
   beside the first (day.LOG, day.2.LOG, day.3.LOG, ...; into the folder -o names), and -o FILE
   or -o - fails, saying how many tracks it holds. A receiver file holds minutes with five
   decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes

@@ -185,9 +185,16 @@ RunResult ResultOf(const ReceiverToGpxReport& report, bool severalInputs) {
     }
   };
   tallyNotes(report.skippedLines, {"line skipped", "lines skipped"},
-             {"line skipped", "lines skipped"}, ": not a well-formed sentence of a receiver's files");
+             {"line skipped", "lines skipped"},
+             ": not a well-formed sentence of a receiver's files");
   tallyNotes(report.checksumLines, {"bad checksum", "bad checksums"}, {"sentence", "sentences"},
              " with a wrong or missing checksum, kept");
+  if (report.altitudesInFeet > 0) {
+    // Said in full where there is room (the command line); the screen's panel has none.
+    result.notes.push_back(
+        {std::string(), Counted(report.altitudesInFeet, "altitude", "altitudes") +
+                            " in feet written in metres, as GPX has them"});
+  }
   if (report.unresolvedNames > 0) {
     bool oneFile = true;
     for (const UnresolvedRouteName& unresolved : report.firstUnresolved) {
@@ -292,6 +299,12 @@ RunResult ResultOf(const GpxToReceiverReport& report, std::size_t routeWaypoints
   note(report.elevationsLeftOut, "elevation left out", "elevations left out", ": unreadable");
   note(report.emptyPaths, "empty path left out", "empty paths left out",
        ": routes and tracks without a point");
+  if (!report.losses.Empty()) {
+    // Said in full where there is room (the command line); the screen's panel has none.
+    result.notes.push_back(
+        {std::string(),
+         report.losses.Text() + " dropped: a receiver's files have no place for them"});
+  }
   if (report.skippedPoints.count > 0) {
     result.notes.push_back({Counted(report.skippedPoints.count, "point skipped", "points skipped"),
                             Counted(report.skippedPoints.count, "point skipped", "points skipped") +

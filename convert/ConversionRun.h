@@ -89,8 +89,8 @@ struct RunResult {
   // Every file written, the first being `output`: a GPX may become several receiver files.
   std::vector<std::string> outputs;
   // What the run did otherwise than the input has it, or could not read: each as the status
-  // panel says it ("3 lines skipped") and as the command line says it ("3 lines skipped: 7, 12,
-  // 30 (not receiver sentences)").
+  // panel says it ("3 lines skipped"; empty for a note too long for it) and as the command line
+  // says it ("3 lines skipped: 7, 12, 30 (not receiver sentences)").
   struct Note {
     std::string shortText, text;
     // The input it is about when the run read several (a batch of receiver files into one GPX);

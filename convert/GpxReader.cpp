@@ -272,7 +272,33 @@ class Reader {
       return;
     }
     if (IsCache(space, local)) return;
-    if (space != namespace_ || !Enter(local, attributes)) skipFrom_ = depth_;
+    if (space != namespace_ || !Enter(local, attributes)) {
+      skipFrom_ = depth_;
+      events_.PassedOver(NameOf(nodes_[depth_ - 1]),
+                         space == namespace_ ? local : std::string_view());
+    }
+  }
+
+  // The GPX element a node stands for; empty for the parts of a point.
+  static std::string_view NameOf(Node node) {
+    switch (node) {
+      case Node::kGpx:
+        return "gpx";
+      case Node::kWaypoint:
+        return "wpt";
+      case Node::kRoute:
+        return "rte";
+      case Node::kRoutePoint:
+        return "rtept";
+      case Node::kTrack:
+        return "trk";
+      case Node::kSegment:
+        return "trkseg";
+      case Node::kTrackPoint:
+        return "trkpt";
+      default:
+        return {};
+    }
   }
 
   // Takes a <groundspeak:cache> of a wpt, at the element's place or in its extensions: its

@@ -75,6 +75,12 @@ class GpxEvents {
   virtual void EndTrack() = 0;
   // A point whose lat or lon is missing, not a number, or out of range; it is not handed out.
   virtual void SkippedPoint(std::uint64_t line) = 0;
+  // An element passed over with all it holds: `element` its name (empty for one of another
+  // namespace), `parent` the GPX element it stands in ("wpt", "rte", "gpx"; empty for another).
+  virtual void PassedOver(std::string_view parent, std::string_view element) {
+    static_cast<void>(parent);
+    static_cast<void>(element);
+  }
 };
 
 // Reads the GPX that `input` holds, open from its start (Reset or OpenBytes), to its end.

@@ -185,6 +185,8 @@ class Conversion final : public GpxEvents {
       return;
     }
     OutTextFile& out = Output(geocache ? FileFormat::kGeocacheFile : FileFormat::kWaypointFile);
+    // A cache's time is the date it was placed, which its geocache sentence keeps.
+    if (point.hasTime && !geocache) report_.losses.Add("waypoint time", "waypoint times");
     // Waypoints after a route or a track (a file out of the schema's order) are a new path.
     if (!inWaypoints_ && request_.sink != nullptr) {
       request_.sink->BeginPath(PathKind::kWaypoints, {});
@@ -218,6 +220,7 @@ class Conversion final : public GpxEvents {
     ++report_.routePoints;
     if (!request_.routes) return;
     Output(FileFormat::kRouteFile);
+    if (point.hasTime) report_.losses.Add("route point time", "route point times");
     held_.Add(point);
   }
 
@@ -272,6 +275,9 @@ class Conversion final : public GpxEvents {
     }
     if (trackLog_ == nullptr) return;
     OutTextFile& out = Current(*trackLog_);
+    if (!point.name.empty()) report_.losses.Add("track point name", "track point names");
+    if (!point.comment.empty()) report_.losses.Add("track point comment", "track point comments");
+    if (!point.symbol.empty()) report_.losses.Add("track point symbol", "track point symbols");
     altitude_.clear();
     AppendAltitude(altitude_, point, kTrackAltitudeWidth, scratch_);
     char time[9], date[6];
@@ -321,6 +327,9 @@ class Conversion final : public GpxEvents {
   }
 
   void SkippedPoint(std::uint64_t line) override { report_.skippedPoints.Add(line); }
+  void PassedOver(std::string_view parent, std::string_view element) override {
+    report_.losses.PassedOver(parent, element);
+  }
 
  private:
   // The output of a kind, opened when first asked for and made the one open.

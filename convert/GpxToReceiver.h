@@ -61,6 +61,7 @@
 
 #include "convert/FileFormat.h"
 #include "convert/Geocaches.h"
+#include "convert/GpxLosses.h"
 #include "convert/PointSink.h"
 #include "convert/ReceiverText.h"
 #include "convert/ReceiverToGpx.h"
@@ -143,6 +144,8 @@ struct GpxToReceiverReport {
   std::uint64_t otherWaypointsNotWritten = 0;
   // What the geocache file could not keep as the GPX has it.
   GeocacheTally geocacheTally;
+  // The elements the receiver's files have no place for, and the fields of points they drop.
+  GpxLosses losses;
 };
 
 // Converts the GPX file at `input`. Raises Exception (and EInOutError) as the header says.

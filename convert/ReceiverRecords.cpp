@@ -168,6 +168,7 @@ ReceiverAltitude ReadReceiverAltitude(std::string_view field, std::string_view u
   ReceiverAltitude altitude;
   const bool feet = unit == "F";
   if (field.empty() || (!feet && unit != "M")) return altitude;
+  altitude.feet = feet;
   std::int64_t whole = 0;
   if (ReadCount(field, whole)) {
     // The common shape, whole metres or feet in digits: exact without the general reading.

@@ -99,6 +99,7 @@ struct ReceiverAltitude {
   double metres = 0;   // feet are converted: 1 ft = 0.3048 m exactly
   // Decimals that hold the value exactly: those written, four more for feet (0.3048 has four).
   int decimals = 0;
+  bool feet = false;  // written in feet
 };
 ReceiverAltitude ReadReceiverAltitude(std::string_view field, std::string_view unit);
 

@@ -173,6 +173,10 @@ class Conversion {
     return tally.Shape();
   }
 
+  void CountFeet(const ReceiverAltitude& altitude) {
+    if (altitude.known && altitude.feet) ++report_.altitudesInFeet;
+  }
+
   void BeginSinkPath(PathKind kind, std::string_view name) {
     if (options_.sink != nullptr) options_.sink->BeginPath(kind, name);
   }
@@ -199,6 +203,7 @@ class Conversion {
         ++report_.geocaches;
       } else {
         writer_.Waypoint(record.waypoint);
+        CountFeet(record.waypoint.altitude);
         AddSinkPoint(record.waypoint.latitude, record.waypoint.longitude);
         ++report_.waypoints;
       }
@@ -251,6 +256,7 @@ class Conversion {
       if (!begun) BeginSinkPath(PathKind::kWaypoints, {});
       begun = true;
       writer_.Waypoint(waypoint.View());
+      CountFeet(waypoint.altitude);
       AddSinkPoint(waypoint.latitude, waypoint.longitude);
       ++report_.waypoints;
     }
@@ -263,6 +269,7 @@ class Conversion {
       for (const std::size_t index : route.points) {
         const StoredWaypoint& waypoint = file.waypoints[index];
         writer_.RoutePoint(waypoint.View());
+        CountFeet(waypoint.altitude);
         AddSinkPoint(waypoint.latitude, waypoint.longitude);
       }
       writer_.EndRoute();
@@ -288,6 +295,7 @@ class Conversion {
         ++report_.tracks;
       }
       writer_.TrackPoint(point);
+      CountFeet(point.altitude);
       if (options_.sink != nullptr) {
         options_.sink->AddPoint(point.latitude.degrees, point.longitude.degrees);
         if (point.hasTime) options_.sink->AddTime(KeptTimeOf(point.time));

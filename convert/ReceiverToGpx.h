@@ -87,6 +87,7 @@ struct ReceiverToGpxReport {
   std::vector<FileLineTally> skippedLines;
   std::uint64_t badChecksums = 0;  // sentences with a wrong or missing checksum, kept
   std::vector<FileLineTally> checksumLines;  // their lines, for each file that has any
+  std::uint64_t altitudesInFeet = 0;  // written in metres, as GPX has them
   std::uint64_t unresolvedNames = 0;
   std::vector<UnresolvedRouteName> firstUnresolved;  // the first kReportedLines of them
   XmlTextCounts text;  // names and comments read as Windows-1252, characters blanked

@@ -503,6 +503,39 @@ TEST(Cli, AllOfAGeocachingGpx) {
             "load no more than 200\n");
 }
 
+// Check fix for a GPX file's times, descriptions, numbers and other elements dropped without a
+// word: every element the receiver's files have no place for is counted, element by element.
+TEST(Cli, GpxToReceiverCountsEveryElementItDrops) {
+  TempDir dir;
+  WriteFile(dir / "all.gpx",
+            "<?xml version=\"1.0\"?>\n"
+            "<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<metadata><name>m</name></metadata>\n"
+            "<wpt lat=\"32\" lon=\"35\"><ele>1</ele><time>2026-01-01T00:00:00Z</time>"
+            "<magvar>1</magvar><geoidheight>2</geoidheight><name>A</name><cmt>c</cmt>"
+            "<desc>d</desc><src>s</src><link href=\"http://x\"/><sym>a</sym><type>t</type>"
+            "<fix>3d</fix><sat>5</sat><hdop>1</hdop><vdop>1</vdop><pdop>1</pdop>"
+            "<ageofdgpsdata>1</ageofdgpsdata><dgpsid>1</dgpsid>"
+            "<extensions><x:a xmlns:x=\"urn:x\"><x:b/></x:a></extensions></wpt>\n"
+            "<rte><name>R</name><cmt>c</cmt><desc>d</desc><number>3</number>"
+            "<rtept lat=\"32\" lon=\"35.1\"><time>2026-01-01T00:00:00Z</time><name>B</name>"
+            "</rtept><extensions/></rte>\n"
+            "<trk><name>T</name><number>1</number><trkseg><trkpt lat=\"32\" lon=\"35\">"
+            "<name>p</name><speed>1</speed></trkpt></trkseg></trk>\n"
+            "</gpx>\n");
+  std::filesystem::create_directories(dir.Path() / "out");
+  const auto result = RunCli({"convert", "gpx2all", "all.gpx", "-o", "out"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find(
+                "wayferry-cli: all.gpx: warning: 1 file detail, 1 magnetic variation, 1 geoid "
+                "height, 2 descriptions, 1 source, 1 link, 1 type, 1 satellite count, 3 dilutions "
+                "of precision, 2 DGPS details, 2 extensions elements, 1 waypoint time, 1 route "
+                "comment, 1 route number, 1 route point time, 1 track number, 1 speed or course, 1 "
+                "track point name dropped: a receiver's files have no place for them\n"),
+            std::string::npos)
+      << result.err;
+}
+
 // GPX to receiver files says in one warning what the receiver's limits changed, and warns of a
 // file of more than 500 waypoints without refusing it.
 TEST(Cli, GpxToReceiverSaysWhatTheReceiverCannotHold) {

@@ -46,6 +46,8 @@ TEST(ReceiverToGpx, GoldenFileAndReport) {
   EXPECT_EQ(report.trackPoints, 9u);
   // Older software's fixed digits, a sentence without a checksum, a track point's "*00".
   EXPECT_EQ(report.badChecksums, 3u);
+  // SUMMIT, RIDGE on both routes, a track point: written in metres, and counted.
+  EXPECT_EQ(report.altitudesInFeet, 4u);
   // By file, in the order the files are read: waypoints, routes, tracks.
   ASSERT_EQ(report.skippedLines.size(), 3u);
   EXPECT_EQ(report.skippedLines[0].file, DataPath("gpx-trip.upt"));
