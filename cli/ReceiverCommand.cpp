@@ -62,8 +62,8 @@ constexpr std::string_view kHelpAfterSynopsis = R"(
                   full card keeps what it held) and synced before its path is printed, so that
                   the receiver may be unplugged as soon as the command ends.
 
-  --kind KIND        push: convert every FILE by KIND (gpx2upt, gpx2rte, gpx2log, gpx2all,
-                     txt2upt, txt2rte) instead of by its extension
+  --kind KIND        push: convert every FILE by KIND (gpx2upt, gpx2rte, gpx2log, gpx2gs,
+                     gpx2all, txt2upt, txt2rte) instead of by its extension
   --replace          push: replace a file of the same name on the receiver
   --receiver FOLDER  the receiver's root folder, mounted or not (a copy of a card will do), as
                      long as it holds USBTRANS/Unit_ID.dat or two of the receiver's folders
@@ -129,7 +129,7 @@ std::optional<std::string> Parse(std::span<const std::string_view> args, Options
       options.kind = ConversionKind::Named(word);
       if (!options.kind || !WritesReceiverFiles(*options.kind)) {
         return "--kind takes a kind that writes receiver files (gpx2upt, gpx2rte, gpx2log, "
-               "gpx2all, txt2upt, txt2rte), not " + std::string(word);
+               "gpx2gs, gpx2all, txt2upt, txt2rte), not " + std::string(word);
       }
     } else {
       return "unknown option " + std::string(arg);

@@ -61,7 +61,7 @@ std::string ReceiverKindsFor(const std::string& input, ConversionKind refusing) 
   return kinds;
 }
 
-// The kinds that read GPX: "gpx2upt, gpx2rte, gpx2log or gpx2all: the key GPX".
+// The kinds that read GPX: "gpx2upt, gpx2rte, gpx2log, gpx2gs or gpx2all: the key GPX".
 std::string GpxKinds() {
   return KindsThat([](const KindRow& row) { return row.input == FileFormat::kGpx; });
 }

@@ -274,8 +274,14 @@ class Reader {
     if (IsCache(space, local)) return;
     if (space != namespace_ || !Enter(local, attributes)) {
       skipFrom_ = depth_;
-      events_.PassedOver(NameOf(nodes_[depth_ - 1]),
-                         space == namespace_ ? local : std::string_view());
+      if (nodes_[depth_ - 1] == Node::kExtensions) {
+        // What a waypoint's extensions hold besides a cache: its extensions, counted once.
+        if (!extensionsSaid_) events_.PassedOver("wpt", "extensions");
+        extensionsSaid_ = true;
+      } else {
+        events_.PassedOver(NameOf(nodes_[depth_ - 1]),
+                           space == namespace_ ? local : std::string_view());
+      }
     }
   }
 
@@ -362,6 +368,7 @@ class Reader {
       case Node::kTrackPoint:
         if (parent == Node::kWaypoint && local == "extensions") {
           node = Node::kExtensions;
+          extensionsSaid_ = false;
           break;
         }
         if (!HasPointField(local, field_)) return false;
@@ -538,6 +545,7 @@ class Reader {
   GpxCacheFields cache_;
   GpxCache cacheView_;
   bool hasCache_ = false;
+  bool extensionsSaid_ = false;  // the extensions of the wpt being read are counted as passed over
 };
 
 }  // namespace

@@ -600,11 +600,11 @@ class Conversion final : public GpxEvents {
     throw Exception(message, inputName_);
   }
 
-  // Ends each output with what is left and the terminator, and closes it.
-  // Ends the waypoint and route files with what is left and the terminator (the track logs have
-  // theirs), and puts every output in place.
+  // Ends the waypoint, route and geocache files with what is left and the terminator (the track
+  // logs have theirs), and puts every output in place.
   void Finish() {
-    for (const FileFormat format : {FileFormat::kWaypointFile, FileFormat::kRouteFile}) {
+    for (const FileFormat format :
+         {FileFormat::kWaypointFile, FileFormat::kRouteFile, FileFormat::kGeocacheFile}) {
       OutTextFile* output = outputs_[ReceiverFileIndex(format)];
       if (output == nullptr) continue;
       Current(*output);

@@ -431,7 +431,7 @@ TEST(Cli, ReceiverFilesToGpxKeepAllTheyHoldAndSayWhere) {
     EXPECT_EQ(back.status, 1) << kind;
     EXPECT_EQ(back.err,
               "wayferry-cli: trip.gpx: this is XML, as GPX is, not a receiver file: convert a GPX "
-              "file with gpx2upt, gpx2rte, gpx2log or gpx2all: the key GPX.\n")
+              "file with gpx2upt, gpx2rte, gpx2log, gpx2gs or gpx2all: the key GPX.\n")
         << kind;
   }
   EXPECT_NE(gpx.find("<trk>"), std::string::npos) << gpx;
@@ -468,8 +468,11 @@ TEST(Cli, GeocacheKinds) {
   const auto wrong = RunCli({"convert", "txt2upt", "caches.GS"}, dir);
   EXPECT_EQ(wrong.status, 1);
   EXPECT_EQ(wrong.err,
-            "wayferry-cli: caches.GS: this is a receiver file ($PMGN sentences), not coordinate "
-            "text: convert it with gs2gpx: the key GPX.\n");
+            "wayferry-cli: caches.GS: line 1: '$PMGNGEO,3146.700,N,03513.780,E,0000,F,GC1T0A1,"
+            "Spring at the'... is not coordinate text: a line must look like 320327.360000 "
+            "351220.700000 (the latitude's DDMM and seconds, one blank, the longitude's), or be "
+            "blank; this is a receiver file ($PMGN sentences): convert it with gs2gpx: the key "
+            "GPX.\n");
 }
 
 // The GPX key's conversion of a geocaching GPX: the caches to the geocache file alone, the other

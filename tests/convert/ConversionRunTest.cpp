@@ -384,7 +384,7 @@ TEST(ConversionRun, RefusesAnInputOfTheWrongKindBeforeWritingAnything) {
       {"empty file", ConversionKind::kTracksToText, "empty.log", "", ""},
       {"XML", ConversionKind::kTracksToText, "trip.gpx.log", "<?xml version=\"1.0\"?>\n<gpx>\n",
        "this is XML, as GPX is, not a receiver file: convert a GPX file with gpx2upt, gpx2rte, "
-       "gpx2log or gpx2all: the key GPX"},
+       "gpx2log, gpx2gs or gpx2all: the key GPX"},
   };
   for (const auto& row : rows) {
     TempDir dir;

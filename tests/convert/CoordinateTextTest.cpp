@@ -145,8 +145,8 @@ const std::vector<Bad>& BadLines() {
       {"words", "hello world", "'hello world'", ""},
       {"a GPX file", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
        "'<?xml version=\"1.0\" encoding=\"UTF-8\"?>'",
-       "; this is XML, as GPX is: convert a GPX file with gpx2upt, gpx2rte, gpx2log or gpx2all: "
-       "the key GPX"},
+       "; this is XML, as GPX is: convert a GPX file with gpx2upt, gpx2rte, gpx2log, gpx2gs or "
+       "gpx2all: the key GPX"},
       {"a receiver sentence", "$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D",
        "'$PMGNWPL,3203.456,N,03512.345,E,0000,M,K0000,,a*2D'",
        "; this is a receiver file ($PMGN sentences): convert it with upt2txt, rte2txt or "

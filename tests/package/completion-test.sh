@@ -88,7 +88,7 @@ receiver --receiver gps '' -> pull|push
 receiver --receiver = gps pull '' -> gps
 receiver pull --receiver '' -> gps
 receiver -- '' -> pull|push
-receiver push '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|d.rte|f.log|gps|h.txt|j k.upt|trip.gpx|upt.TXT
+receiver push '' -> B.UPT|E.RTE|G.LOG|I.TXT|T.GPX|a.upt|c.Upt|caches.GS|d.rte|f.log|gps|h.txt|j k.upt|trip.gpx|upt.TXT
 receiver push - -> --|--help|--kind|--receiver|--replace|-h
 receiver push --kind t -> txt2rte|txt2upt
 utm - -> --|--bessel|--hemisphere|--zone|-p

@@ -144,8 +144,8 @@ TEST(FatImage, AReceiverOnFatIsFoundPulledFromAndWrittenOnto) {
   harness.run.SetSyncedOutputs(true);
   const std::string tracks = MakeStandardFolder(receiver, StandardFolder::kTrackLogs);
   EXPECT_EQ(tracks, root + "/TRACK LOGS");
-  harness.run.Run(*ConversionKind::Named("gpx2log"), test::DataPath("gpx-hike.gpx"),
-                  tracks + "/hike.LOG");
+  harness.run.Run(*ConversionKind::Named("gpx2log"), test::DataPath("jerusalem.gpx"),
+                  tracks + "/day.LOG");
   const std::string geocaches = MakeStandardFolder(receiver, StandardFolder::kGeocaches);
   EXPECT_EQ(geocaches, root + "/Geocaches");
   harness.run.Run(*ConversionKind::Named("gpx2upt"), test::DataPath("gpx-hike.gpx"),
@@ -160,7 +160,8 @@ TEST(FatImage, AReceiverOnFatIsFoundPulledFromAndWrittenOnto) {
   card.Unmount();
   ASSERT_FALSE(IsMounted(root));
   ASSERT_TRUE(card.Mount());
-  EXPECT_EQ(ReadFile(tracks + "/hike.LOG"), ReadFile(test::DataPath("gpx-hike.expected.LOG")));
+  EXPECT_EQ(ReadFile(tracks + "/day.LOG"),
+            test::ConvertedFixture("gpx2log", "jerusalem.gpx", "day.gpx"));
   EXPECT_EQ(ReadFile(geocaches + "/hike.UPT"), ReadFile(test::DataPath("gpx-hike.expected.UPT")));
   EXPECT_EQ(ReceiverPointFiles(ReceiverAt(root)).size(), 6u);
 }

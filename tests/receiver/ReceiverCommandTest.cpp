@@ -326,26 +326,29 @@ TEST(ReceiverCommand, PushPutsEachFileIntoItsFolder) {
   PutFile(dir / "unit", "USBTRANS/language.dat", "Routes=Routen\r\nTrackLogs=Tracks\r\n");
   PutFolder(dir / "unit", "Routen");
   PutFolder(dir / "unit", "Tracks");
-  PutFixture(dir.Path(), "in/hike.gpx", "gpx-hike.gpx");
+  PutFixture(dir.Path(), "in/gpx-hike.gpx", "gpx-hike.gpx");
   PutFixture(dir.Path(), "in/walls.upt", "jerusalem.upt");
   PutFile(dir.Path(), "in/lf.log", "$PMGNTRK,3146.050,N,03513.550,E,00100,M,070000.00,A,,010105*72\n");
   PutFixture(dir.Path(), "in/way.txt", "route-text.txt");
 
   const Outcome pushed =
-      RunReceiver({"push", dir / "in/hike.gpx", dir / "in/walls.upt", dir / "in/lf.log",
+      RunReceiver({"push", dir / "in/gpx-hike.gpx", dir / "in/walls.upt", dir / "in/lf.log",
                    "--receiver", dir / "unit"},
                   "");
   EXPECT_EQ(pushed.status, 0) << pushed.err;
   const std::string unit = dir / "unit";
-  EXPECT_EQ(pushed.out, unit + "/My POIs/hike.UPT\n" + unit + "/Routen/hike.RTE\n" + unit +
-                            "/Tracks/hike.LOG\n" + unit + "/My POIs/walls.upt\n" + unit +
+  EXPECT_EQ(pushed.out, unit + "/My POIs/gpx-hike.UPT\n" + unit + "/Routen/gpx-hike.RTE\n" + unit +
+                            "/Tracks/gpx-hike.LOG\n" + unit + "/Tracks/gpx-hike.2.LOG\n" + unit +
+                            "/My POIs/walls.upt\n" + unit +
                             "/Tracks/lf.log\n");
   const test::Listing files = FilesOn(dir / "unit");
-  EXPECT_EQ(files.size(), 5u);
+  EXPECT_EQ(files.size(), 6u);
   // The GPX as gpx2all converts it; receiver files copied, their lines ended in CR LF.
-  EXPECT_EQ(files.at("My POIs/hike.UPT"), ReadFile(test::DataPath("gpx-hike.expected.UPT")));
-  EXPECT_EQ(files.at("Routen/hike.RTE"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
-  EXPECT_EQ(files.at("Tracks/hike.LOG"), ReadFile(test::DataPath("gpx-hike.expected.LOG")));
+  EXPECT_EQ(files.at("My POIs/gpx-hike.UPT"), ReadFile(test::DataPath("gpx-hike.expected.UPT")));
+  EXPECT_EQ(files.at("Routen/gpx-hike.RTE"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
+  EXPECT_EQ(files.at("Tracks/gpx-hike.LOG"), ReadFile(test::DataPath("gpx-hike.expected.LOG")));
+  EXPECT_EQ(files.at("Tracks/gpx-hike.2.LOG"),
+            ReadFile(test::DataPath("gpx-hike.expected.2.LOG")));
   EXPECT_EQ(files.at("My POIs/walls.upt"), ReadFile(test::DataPath("jerusalem.upt")));
   EXPECT_EQ(files.at("Tracks/lf.log"),
             "$PMGNTRK,3146.050,N,03513.550,E,00100,M,070000.00,A,,010105*72\r\n");
@@ -372,7 +375,7 @@ TEST(ReceiverCommand, PushPutsEachFileIntoItsFolder) {
   EXPECT_EQ(pointsOf(unit + "/Routen/way.RTE"), pointsOf(dir / "converted/way.RTE"));
 
   // Nothing is left in the private folder the conversions wrote to.
-  EXPECT_EQ(FilesOn(dir / "unit").size(), 6u);
+  EXPECT_EQ(FilesOn(dir / "unit").size(), 7u);
 }
 
 TEST(ReceiverCommand, PushKeepsAFileOnTheReceiverUnlessToldToReplaceIt) {
@@ -380,30 +383,31 @@ TEST(ReceiverCommand, PushKeepsAFileOnTheReceiverUnlessToldToReplaceIt) {
   MakeUnit(dir / "unit");
   const std::string unit = dir / "unit";
   // The same name in another case is the same file on FAT.
-  PutFile(dir / "unit", "Route/HIKE.rte", "the unit's own");
-  PutFixture(dir.Path(), "hike.gpx", "gpx-hike.gpx");
+  PutFile(dir / "unit", "Route/GPX-HIKE.rte", "the unit's own");
+  PutFixture(dir.Path(), "gpx-hike.gpx", "gpx-hike.gpx");
   const std::string table = MountLine(unit);
 
-  const Outcome kept = RunReceiver({"push", dir / "hike.gpx"}, table);
+  const Outcome kept = RunReceiver({"push", dir / "gpx-hike.gpx"}, table);
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.out, unit + "/My POIs/hike.UPT\n" + unit + "/Track Logs/hike.LOG\n");
+  EXPECT_EQ(kept.out, unit + "/My POIs/gpx-hike.UPT\n" + unit + "/Track Logs/gpx-hike.LOG\n" +
+                          unit + "/Track Logs/gpx-hike.2.LOG\n");
   // After the conversion's warnings, the file kept.
   EXPECT_TRUE(kept.err.ends_with("\nwayferry-cli: " + unit +
-                                 "/Route/HIKE.rte exists on the receiver; it was kept "
+                                 "/Route/GPX-HIKE.rte exists on the receiver; it was kept "
                                  "(--replace replaces it)\n"))
       << kept.err;
-  EXPECT_EQ(ReadFile(unit + "/Route/HIKE.rte"), "the unit's own");
-  EXPECT_FALSE(test::Exists(unit + "/Route/hike.RTE"));
+  EXPECT_EQ(ReadFile(unit + "/Route/GPX-HIKE.rte"), "the unit's own");
+  EXPECT_FALSE(test::Exists(unit + "/Route/gpx-hike.RTE"));
 
-  const Outcome replaced = RunReceiver({"push", "--replace", dir / "hike.gpx"}, table);
+  const Outcome replaced = RunReceiver({"push", "--replace", dir / "gpx-hike.gpx"}, table);
   EXPECT_EQ(replaced.status, 0) << replaced.err;
-  EXPECT_EQ(ReadFile(unit + "/Route/HIKE.rte"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
-  EXPECT_EQ(test::ListFolder(unit + "/Route").size(), 2u);  // HIKE.rte and walls.rte
+  EXPECT_EQ(ReadFile(unit + "/Route/GPX-HIKE.rte"), ReadFile(test::DataPath("gpx-hike.expected.RTE")));
+  EXPECT_EQ(test::ListFolder(unit + "/Route").size(), 2u);  // GPX-HIKE.rte and walls.rte
 
   // With several receivers, none is written to.
   MakeEmptyCard(dir / "card");
   const Outcome several =
-      RunReceiver({"push", dir / "hike.gpx"}, table + MountLine(dir / "card", "vfat", "/dev/sdc1", "8:33"));
+      RunReceiver({"push", dir / "gpx-hike.gpx"}, table + MountLine(dir / "card", "vfat", "/dev/sdc1", "8:33"));
   EXPECT_EQ(several.status, 2);
   EXPECT_TRUE(several.err.starts_with("wayferry-cli: several receivers found; name the one to "
                                       "push to with --receiver FOLDER:\n"))

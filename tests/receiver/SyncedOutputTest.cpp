@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ Traced TraceProbe(const std::vector<std::string>& words, const TempDir& dir) {
 // A system call of the trace that syncs or names a file.
 struct Call {
   enum Kind { kSync, kName } kind;
-  std::string path;  // the synced descriptor's file, or the name given
+  std::string path;    // the synced descriptor's file, or the name given
+  std::string source;  // the name a rename takes the file from; empty for a link of a descriptor
 };
 
 std::vector<Call> CallsOf(const std::string& lines) {
@@ -75,9 +77,13 @@ std::vector<Call> CallsOf(const std::string& lines) {
     const std::string name = match[1], args = match[2];
     if (name.find("sync") != std::string::npos) {
       calls.push_back({Call::kSync, std::regex_search(args, part, descriptor) ? part[1].str()
-                                                                              : std::string()});
+                                                                              : std::string(),
+                       std::string()});
     } else if (std::regex_search(args, part, quoted)) {
-      calls.push_back({Call::kName, part[1]});
+      static const std::regex first(R"re(^"([^"]*)")re");
+      std::smatch from;
+      const bool renamed = name.starts_with("rename") && std::regex_search(args, from, first);
+      calls.push_back({Call::kName, part[1], renamed ? from[1].str() : std::string()});
     }
   }
   return calls;
@@ -98,16 +104,17 @@ TEST(SyncedOutput, ReachesTheStorageBeforeItsNameAndTheFolderAfter) {
     std::vector<std::string> outputs;
   };
   const std::vector<std::string> trip = {"trip.UPT"};
-  const std::vector<std::string> hike = {"hike.UPT", "hike.RTE", "hike.LOG"};
+  // gpx-hike.gpx holds two tracks: a track log each.
+  const std::vector<std::string> hike = {"hike.UPT", "hike.RTE", "hike.LOG", "hike.2.LOG"};
   const Row rows[] = {
       {"unnamed new file, synced", {"unnamed", "synced"}, false, trip},
       {"unnamed file replacing, synced", {"unnamed", "synced"}, true, trip},
       {"hidden name, synced", {"hidden", "synced"}, false, trip},
       {"hidden name replacing, synced", {"hidden", "synced"}, true, trip},
-      {"a run's three outputs, synced", {"gpx2all", "synced"}, false, hike},
+      {"a run's four outputs, synced", {"gpx2all", "synced"}, false, hike},
       {"unnamed, ordinary", {"unnamed", "plain"}, true, trip},
       {"hidden name, ordinary", {"hidden", "plain"}, false, trip},
-      {"a run's three outputs, ordinary", {"gpx2all", "plain"}, false, hike},
+      {"a run's four outputs, ordinary", {"gpx2all", "plain"}, false, hike},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -133,11 +140,17 @@ TEST(SyncedOutput, ReachesTheStorageBeforeItsNameAndTheFolderAfter) {
     const bool synced = row.words[1] == "synced";
     const std::vector<Call> calls = CallsOf(traced.calls);
     std::vector<std::string> named;  // the outputs' own names, in the order given
-    bool contentSynced = false;      // since the last output was named
+    bool contentSynced = false;      // of a file without a name, since the last one was named
+    std::set<std::string> syncedHidden;  // hidden files whose content is synced
     bool folderPending = false;      // an output was named and its folder not yet synced
     for (const Call& call : calls) {
       if (call.kind == Call::kName) {
-        EXPECT_EQ(contentSynced, synced) << "named without its content synced: " << call.path;
+        // A hidden file renamed: its content synced under that name, or before it was given one.
+        const bool wasSynced =
+            call.source.empty() ? contentSynced : syncedHidden.contains(call.source);
+        EXPECT_EQ(wasSynced, synced) << "named without its content synced: " << call.path;
+        if (IsHidden(call.path) && wasSynced) syncedHidden.insert(call.path);
+        contentSynced = false;
         if (!IsHidden(call.path)) {
           named.push_back(std::filesystem::path(call.path).filename().string());
           EXPECT_EQ(std::filesystem::path(call.path).parent_path(), folder);
@@ -147,11 +160,15 @@ TEST(SyncedOutput, ReachesTheStorageBeforeItsNameAndTheFolderAfter) {
         EXPECT_TRUE(synced) << "an ordinary output synced " << call.path;
         if (call.path == folder) {
           EXPECT_TRUE(folderPending) << "the folder synced before the name was given";
-          folderPending = contentSynced = false;
+          folderPending = false;
         } else {
           EXPECT_FALSE(folderPending) << "the last output's folder not synced: " << call.path;
           EXPECT_NE(call.path.find(folder + "/"), std::string::npos) << call.path;
-          contentSynced = true;
+          if (IsHidden(call.path)) {
+            syncedHidden.insert(call.path);
+          } else {
+            contentSynced = true;
+          }
         }
       }
     }

@@ -758,7 +758,7 @@ void ConversionTest::gpxKeyConvertsBothWays_data() {
   QTest::newRow("GPX to the receiver files it holds")
       << "jerusalem.gpx"
       << "trip.gpx" << QStringList{"trip.LOG", "trip.RTE", "trip.UPT"}
-      << QStringList{"trip.UPT, .RTE, .LOG", "9 wpt ... \u00b7 2 notes"}
+      << QStringList{"trip.UPT, .RTE, .LOG", "9 wpt ... \u00b7 3 notes"}
       << QStringList{"trip.UPT PMGNWPL 9", "trip.UPT PMGNCMD 1", "trip.RTE PMGNWPL 7",
                      "trip.RTE PMGNRTE 4", "trip.RTE PMGNCMD 1", "trip.LOG PMGNTRK 138"};
 }

@@ -45,6 +45,14 @@ QStringList NamesIn(const std::string& folder) {
   return names;
 }
 
+// Whether a run's notes hold one of that short text.
+bool HasNote(const RunResult& result, const std::string& shortText) {
+  for (const RunResult::Note& note : result.notes) {
+    if (note.shortText == shortText) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReceiverTest::aReceiverPluggedInIsSaidOnTheScreen() {
@@ -90,7 +98,7 @@ void ReceiverTest::theGpxKeyAsksOnceWhetherItsFilesGoOntoTheReceiver() {
   mountTable_ = MountLine(dir / "unit");
   form_->CheckReceivers();
   PutFolder(dir.Path(), "in");
-  const std::string hike = CopyOfFixture(dir, "gpx-hike.gpx", "in/hike.gpx");
+  const std::string hike = CopyOfFixture(dir, "gpx-hike.gpx", "in/gpx-hike.gpx");
   const std::string day = CopyOfFixture(dir, "jerusalem.gpx", "in/day.gpx");
   onto_ = onto;
   if (dialog) {
@@ -109,17 +117,17 @@ void ReceiverTest::theGpxKeyAsksOnceWhetherItsFilesGoOntoTheReceiver() {
   const std::string unit = dir / "unit";
   const QStringList beside = NamesIn(dir / "in");
   if (onto) {
-    QCOMPARE(beside, (QStringList{"day.gpx", "hike.gpx"}));  // nothing beside them
-    QCOMPARE(ReadFile(unit + "/My POIs/hike.UPT"), ReadFile(DataPath("gpx-hike.expected.UPT")));
-    QCOMPARE(ReadFile(unit + "/Route/hike.RTE"), ReadFile(DataPath("gpx-hike.expected.RTE")));
-    QCOMPARE(ReadFile(unit + "/Track Logs/hike.LOG"), ReadFile(DataPath("gpx-hike.expected.LOG")));
+    QCOMPARE(beside, (QStringList{"day.gpx", "gpx-hike.gpx"}));  // nothing beside them
+    QCOMPARE(ReadFile(unit + "/My POIs/gpx-hike.UPT"), ReadFile(DataPath("gpx-hike.expected.UPT")));
+    QCOMPARE(ReadFile(unit + "/Route/gpx-hike.RTE"), ReadFile(DataPath("gpx-hike.expected.RTE")));
+    QCOMPARE(ReadFile(unit + "/Track Logs/gpx-hike.LOG"), ReadFile(DataPath("gpx-hike.expected.LOG")));
     QCOMPARE(test::Exists(unit + "/Track Logs/day.LOG"), !dialog);
-    QVERIFY(Lines(form_->ListBox3).contains("onto the receiver"));
     QVERIFY(form_->ShownResult() != nullptr);
+    QVERIFY(HasNote(*form_->ShownResult(), "onto the receiver"));
     QVERIFY(form_->ShownResult()->output.starts_with(unit + "/"));
   } else {
-    QCOMPARE(beside, (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx", "hike.LOG",
-                                  "hike.RTE", "hike.UPT", "hike.gpx"}));
+    QCOMPARE(beside, (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx", "gpx-hike.2.LOG",
+                                  "gpx-hike.LOG", "gpx-hike.RTE", "gpx-hike.UPT", "gpx-hike.gpx"}));
     QVERIFY(!test::Exists(unit + "/My POIs"));
     QVERIFY(test::ListFolder(unit + "/Route").empty());
   }
@@ -135,21 +143,22 @@ void ReceiverTest::theGpxKeyAsksOnceWhetherItsFilesGoOntoTheReceiver() {
 void ReceiverTest::aFileOnTheReceiverIsReplacedOnlyWhenTheAnswerIsYes() {
   TempDir dir;
   MakeUnit(dir / "unit");
-  PutFile(dir / "unit", "Route/hike.RTE", "the unit's own");
+  PutFile(dir / "unit", "Route/gpx-hike.RTE", "the unit's own");
   mountTable_ = MountLine(dir / "unit");
   form_->CheckReceivers();
   onto_ = true;
-  answer_ = CopyOfFixture(dir, "gpx-hike.gpx", "hike.gpx");
+  answer_ = CopyOfFixture(dir, "gpx-hike.gpx", "gpx-hike.gpx");
   form_->Image11Click(form_->Image11);
-  QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(dir / "unit/Route/hike.RTE")});
-  QCOMPARE(ReadFile(dir / "unit/Route/hike.RTE"), "the unit's own");
-  QVERIFY(Lines(form_->ListBox3).contains("hike.RTE kept"));
-  QVERIFY(test::Exists(dir / "unit/Track Logs/hike.LOG"));
+  QCOMPARE(replaceAsked_, QStringList{QString::fromStdString(dir / "unit/Route/gpx-hike.RTE")});
+  QCOMPARE(ReadFile(dir / "unit/Route/gpx-hike.RTE"), "the unit's own");
+  QVERIFY(form_->ShownResult() != nullptr);
+  QVERIFY(HasNote(*form_->ShownResult(), "gpx-hike.RTE kept"));
+  QVERIFY(test::Exists(dir / "unit/Track Logs/gpx-hike.LOG"));
   QVERIFY(errors_.isEmpty());
 
   replace_ = true;
   form_->Image11Click(form_->Image11);
-  QCOMPARE(ReadFile(dir / "unit/Route/hike.RTE"), ReadFile(DataPath("gpx-hike.expected.RTE")));
+  QCOMPARE(ReadFile(dir / "unit/Route/gpx-hike.RTE"), ReadFile(DataPath("gpx-hike.expected.RTE")));
 }
 
 void ReceiverTest::aReceiverFolderDroppedOnTheBodyGivesItsTracks() {

@@ -382,7 +382,7 @@ void WaysInTest::gpxBecomesTheReceiverFilesItHolds() {
   QTRY_VERIFY(Lines(form_->ListBox3).contains("Convertion Completed."));
   QCOMPARE(Lines(form_->ListBox3),
            (QStringList{"Explorist files", "to and from GPX", "Convertion Completed.",
-                        "day.UPT, .RTE, .LOG", "9 wpt ... \u00b7 2 notes"}));
+                        "day.UPT, .RTE, .LOG", "9 wpt ... \u00b7 3 notes"}));
   QCOMPARE(LineTooWide(form_->ListBox3), QString());
   QCOMPARE(FilesIn(dir), (QStringList{"day.LOG", "day.RTE", "day.UPT", "day.gpx"}));
   QVERIFY(dialogs_.isEmpty());
