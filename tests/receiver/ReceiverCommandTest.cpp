@@ -426,6 +426,28 @@ TEST(ReceiverCommand, PushKeepsAFileOnTheReceiverUnlessToldToReplaceIt) {
   EXPECT_NE(mixed.err.find("broken.gpx: "), std::string::npos) << mixed.err;
 }
 
+// Geocache files come off the receiver as GPX and go onto it into Geocaches, the caches of a
+// geocaching GPX there and its other waypoints into My POIs.
+TEST(ReceiverCommand, GeocacheFilesArePulledAndPushed) {
+  TempDir dir;
+  MakeUnit(dir / "unit");
+  PutFixture(dir / "unit", "Geocaches/caches.gs", "geocaches.expected.GS");
+  const std::string unit = dir / "unit";
+  PutFolder(dir.Path(), "gpx");
+  const Outcome pulled = RunReceiver({"pull", dir / "gpx", "--receiver", unit}, "");
+  EXPECT_EQ(pulled.status, 0) << pulled.err;
+  EXPECT_TRUE(pulled.out.starts_with(dir / "gpx/caches.gpx\n")) << pulled.out;
+  EXPECT_EQ(ReadFile(dir / "gpx/caches.gpx"),
+            test::ConvertedFixture("gs2gpx", "geocaches.expected.GS", "caches.gs"));
+
+  PutFixture(dir.Path(), "in/geocaches.gpx", "geocaches.gpx");
+  const Outcome pushed = RunReceiver({"push", dir / "in/geocaches.gpx", "--receiver", unit}, "");
+  EXPECT_EQ(pushed.status, 0) << pushed.err;
+  EXPECT_EQ(pushed.out, unit + "/My POIs/geocaches.UPT\n" + unit + "/Geocaches/geocaches.GS\n");
+  EXPECT_EQ(ReadFile(unit + "/Geocaches/geocaches.GS"),
+            ReadFile(test::DataPath("geocaches.expected.GS")));
+}
+
 TEST(ReceiverCommand, AnswersHelp) {
   TempDir dir;
   const auto help = test::RunCli({"receiver", "--help"}, dir);
