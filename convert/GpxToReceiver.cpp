@@ -101,13 +101,20 @@ class HeldPoints {
   }
   std::size_t Size() const { return size_; }
   void Add(const GpxPoint& point) {
-    Held held{point.latitude, point.longitude, point.elevation, point.hasElevation,
-              point.unreadableElevation, {}};
-    const std::string_view texts[] = {point.name, point.comment, point.symbol};
-    for (std::size_t i = 0; i < std::size(texts); ++i) {
-      texts_ += texts[i];
-      held.textEnds[i] = texts_.size();
-    }
+    // A text of a point is at most the reader's largest element, well within 32 bits.
+    texts_ += point.name;
+    texts_ += point.comment;
+    texts_ += point.symbol;
+    const Held held{point.latitude.nanodegrees,
+                    point.longitude.nanodegrees,
+                    point.elevation,
+                    texts_.size(),
+                    static_cast<std::uint32_t>(point.name.size()),
+                    static_cast<std::uint32_t>(point.comment.size()),
+                    point.latitude.exact,
+                    point.longitude.exact,
+                    point.hasElevation,
+                    point.unreadableElevation};
     if (size_ == blocks_.size() * kBlock) {
       blocks_.push_back(std::make_unique_for_overwrite<Held[]>(kBlock));
     }
@@ -119,27 +126,28 @@ class HeldPoints {
   GpxPoint Point(std::size_t i) const {
     const Held& held = At(i);
     GpxPoint point;
-    point.latitude = held.latitude;
-    point.longitude = held.longitude;
+    point.latitude = {positions_[i].latitude, held.latitudeNanodegrees, held.latitudeExact};
+    point.longitude = {positions_[i].longitude, held.longitudeNanodegrees, held.longitudeExact};
     point.elevation = held.elevation;
     point.hasElevation = held.hasElevation;
     point.unreadableElevation = held.unreadableElevation;
-    const std::string_view texts = texts_;
-    std::size_t start = i > 0 ? At(i - 1).textEnds[2] : 0;
-    std::string_view* fields[] = {&point.name, &point.comment, &point.symbol};
-    for (std::size_t f = 0; f < std::size(fields); ++f) {
-      *fields[f] = texts.substr(start, held.textEnds[f] - start);
-      start = held.textEnds[f];
-    }
+    const std::size_t start = i > 0 ? At(i - 1).textsEnd : 0;
+    const std::string_view texts = std::string_view(texts_).substr(start, held.textsEnd - start);
+    point.name = texts.substr(0, held.nameSize);
+    point.comment = texts.substr(held.nameSize, held.commentSize);
+    point.symbol = texts.substr(held.nameSize + held.commentSize);
     return point;
   }
 
  private:
+  // A point but its position's degrees, which positions_ holds: small, as a route may hold
+  // millions.
   struct Held {
-    Angle latitude, longitude;
+    std::int64_t latitudeNanodegrees, longitudeNanodegrees;  // Angle's exact units
     double elevation;
-    bool hasElevation, unreadableElevation;
-    std::array<std::size_t, 3> textEnds;  // of the name, comment and symbol in texts_
+    std::size_t textsEnd;  // of the point's name, comment and symbol in texts_, in that order
+    std::uint32_t nameSize, commentSize;
+    bool latitudeExact, longitudeExact, hasElevation, unreadableElevation;
   };
   static constexpr std::size_t kBlock = 4096;
   Held& At(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
