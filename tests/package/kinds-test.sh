@@ -15,23 +15,23 @@ fail() {
 }
 
 # The table's kinds, in its order: the lines after "KIND is one of" up to the blank line.
-table=$("$cli" convert --help | sed -n '/KIND is one of/,/^$/p' | grep -oE '^ +[a-z]{3}2[a-z]{3} ' |
+table=$("$cli" convert --help | sed -n '/KIND is one of/,/^$/p' | grep -oE '^ +[a-z]{2,3}2[a-z]{2,3} ' |
   tr -d ' ')
 [ -n "$table" ] || fail "wayferry-cli convert --help lists no kinds"
 echo "table:" $table
 
 # The manual page: the kinds the convert command's list gives in bold, in order.
-pageKinds=$(sed -n '/^\.BI "convert /,/^\.RE/p' "$page" | grep -oE '^\.B [a-z]{3}2[a-z]{3}$' |
+pageKinds=$(sed -n '/^\.BI "convert /,/^\.RE/p' "$page" | grep -oE '^\.B [a-z]{2,3}2[a-z]{2,3}$' |
   cut -d' ' -f2)
 [ "$pageKinds" = "$table" ] || fail "the manual page lists: $(echo $pageKinds)"
 
 # The completion: the words it offers for the kind.
 completionKinds=$(grep -oE "compgen -W '[a-z0-9 ]*2[a-z ]*'" "$completion" |
-  grep -oE '[a-z]{3}2[a-z]{3}' | grep -vxE 'info|points')
+  grep -oE '[a-z]{2,3}2[a-z]{2,3}' | grep -vxE 'info|points')
 [ "$completionKinds" = "$table" ] || fail "the completion offers: $(echo $completionKinds)"
 
 # The README: its "Kinds:" paragraph.
-readmeKinds=$(sed -n '/^Kinds:/,/^$/p' "$readme" | grep -oE '`[a-z]{3}2[a-z]{3}`' | tr -d '`')
+readmeKinds=$(sed -n '/^Kinds:/,/^$/p' "$readme" | grep -oE '`[a-z]{2,3}2[a-z]{2,3}`' | tr -d '`')
 [ "$readmeKinds" = "$table" ] || fail "the README lists: $(echo $readmeKinds)"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi

@@ -69,7 +69,7 @@ cliHelp=$("$cli" --help)
 check wayferry-cli "$docs/wayferry-cli.1" "$cliHelp"
 # The conversion kinds (kinds-test.sh holds them to the table): the first word of each line of
 # the kind list.
-kindsOf() { grep -oE '^ *[a-z]{3}2[a-z]{3} ' | tr -d ' ' | sort -u; }
+kindsOf() { grep -oE '^ *[a-z]{2,3}2[a-z]{2,3} ' | tr -d ' ' | sort -u; }
 helpKinds=$(kindsOf <<<"$cliHelp")
 pageKinds=$(render "$docs/wayferry-cli.1" | kindsOf)
 [ "$helpKinds" = "$pageKinds" ] || fail "kinds differ: --help: $helpKinds; page: $pageKinds"

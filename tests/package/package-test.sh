@@ -139,7 +139,7 @@ got=$(bash --norc --noprofile -c '
   "$root/usr/share/bash-completion/completions/wayferry-cli")
 # The kinds the installed program lists in its own help, two spaces in, a word of the shape upt2txt.
 want=$("$root/usr/bin/wayferry-cli" convert --help 2>&1 \
-  | sed -nE 's/^    ([a-z]{3}2[a-z]{3}) .*/\1/p' | sort | paste -sd " ")
+  | sed -nE 's/^    ([a-z]{2,3}2[a-z]{2,3}) .*/\1/p' | sort | paste -sd " ")
 [ -n "$want" ] || fail "wayferry-cli convert --help lists no kinds"
 [ "$got" = "$want" ] || fail "completion of kinds: '$got', the program lists '$want'"
 echo "completion after 'wayferry-cli convert ': $got"
