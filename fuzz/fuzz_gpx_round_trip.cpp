@@ -175,8 +175,13 @@ NO_COVERAGE void ExpectNear(const std::vector<SinkPoint>& back,
     if (!timed) continue;
     Require(back[i].timed == original[i].timed, "a time was lost or gained");
     if (back[i].timed) {
-      Require(back[i].time.seconds == original[i].time.seconds &&
-                  back[i].time.nanoseconds == original[i].time.nanoseconds,
+      // The receiver logs hundredths: a time comes back rounded to the nearest one.
+      const auto seconds = back[i].time.seconds - original[i].time.seconds;
+      const auto apart = static_cast<std::int64_t>(seconds) * 1000000000 +
+                         (static_cast<std::int64_t>(back[i].time.nanoseconds) -
+                          static_cast<std::int64_t>(original[i].time.nanoseconds));
+      Require(seconds >= -1 && seconds <= 1 && apart >= -5000000 && apart <= 5000000 &&
+                  back[i].time.nanoseconds % 10000000 == 0,
               "a time came back changed");
     }
   }
@@ -235,9 +240,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     report = wayferry::ConvertGpxToReceiver(input, request);
   } catch (const wayferry::Exception& error) {
-    Require((error.Message().starts_with("line ") &&
-             error.Message().find(", column ") != std::string::npos) ||
-                error.Message().starts_with("fuzz.gpx holds no "),
+    // A malformed GPX, one without what was asked, or one of several tracks where no output was
+    // given for a track after the first (a track log holds one).
+    const std::string& message = error.Message();
+    Require((message.starts_with("line ") && message.find(", column ") != std::string::npos) ||
+                message.starts_with("fuzz.gpx holds no ") ||
+                (request.tracks && message.starts_with("fuzz.gpx holds ") &&
+                 message.find(" tracks, and a track log holds one") != std::string::npos),
             "a failure of another kind");
     for (int i = 0; i < 3; ++i) {
       Require(!opened[i] || contents[i].empty(), "a failed conversion left an output");
