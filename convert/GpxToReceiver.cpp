@@ -3,17 +3,19 @@
 
 #include "convert/GpxToReceiver.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "convert/Errors.h"
 #include "convert/Geocaches.h"
 #include "convert/GpxReader.h"
+#include "convert/MappedArray.h"
 #include "convert/OutLine.h"
 #include "convert/ReceiverRecords.h"
 #include "convert/ReceiverText.h"
@@ -89,73 +91,105 @@ std::string Counted(std::uint64_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// The points of the route being read, kept until its end decides which of them are written:
-// positions, elevations and texts (all the texts in one string). The points go in blocks, so that
-// a long route is never moved as it grows.
+// The points of the route being read, kept until its end decides which of them are written. A
+// route may hold millions, so a point takes 24 bytes, in two arrays that grow without copying:
+// its position's degrees, which the simplification reads as one array, and its elevation in
+// whole metres (all that its waypoint sentence writes) with its flags. The nanodegrees of an
+// exact position are the degrees' own, rounded. What few points have besides (texts, nanodegrees
+// that the degrees do not give back, an elevation beyond 32 bits) is held apart, by index.
 class HeldPoints {
  public:
   void Clear() {
-    size_ = 0;
-    positions_.clear();
+    positions_.Clear();
+    compact_.Clear();
+    rare_.clear();
     texts_.clear();
   }
-  std::size_t Size() const { return size_; }
+  std::size_t Size() const { return positions_.Size(); }
   void Add(const GpxPoint& point) {
-    // A text of a point is at most the reader's largest element, well within 32 bits.
-    texts_ += point.name;
-    texts_ += point.comment;
-    texts_ += point.symbol;
-    const Held held{point.latitude.nanodegrees,
-                    point.longitude.nanodegrees,
-                    point.elevation,
-                    texts_.size(),
-                    static_cast<std::uint32_t>(point.name.size()),
-                    static_cast<std::uint32_t>(point.comment.size()),
-                    point.latitude.exact,
-                    point.longitude.exact,
-                    point.hasElevation,
-                    point.unreadableElevation};
-    if (size_ == blocks_.size() * kBlock) {
-      blocks_.push_back(std::make_unique_for_overwrite<Held[]>(kBlock));
+    std::uint8_t flags = (point.latitude.exact ? kLatitudeExact : 0) |
+                         (point.longitude.exact ? kLongitudeExact : 0) |
+                         (point.hasElevation ? kHasElevation : 0) |
+                         (point.unreadableElevation ? kUnreadableElevation : 0);
+    const bool whole = !point.hasElevation || std::fabs(point.elevation) < kLargestMetres;
+    const std::int32_t metres =
+        point.hasElevation && whole ? static_cast<std::int32_t>(std::llround(point.elevation)) : 0;
+    if (!whole || !point.name.empty() || !point.comment.empty() || !point.symbol.empty() ||
+        !Derived(point.latitude) || !Derived(point.longitude)) {
+      flags |= kRare;
+      // A text of a point is at most the reader's largest element, well within 32 bits.
+      rare_.push_back({Size(), point.latitude.nanodegrees, point.longitude.nanodegrees,
+                       point.elevation, texts_.size(),
+                       static_cast<std::uint32_t>(point.name.size()),
+                       static_cast<std::uint32_t>(point.comment.size()),
+                       static_cast<std::uint32_t>(point.symbol.size())});
+      texts_ += point.name;
+      texts_ += point.comment;
+      texts_ += point.symbol;
     }
-    At(size_++) = held;
-    positions_.push_back({point.latitude.degrees, point.longitude.degrees});
+    positions_.PushBack({point.latitude.degrees, point.longitude.degrees});
+    compact_.PushBack({metres, flags});
   }
-  std::span<const GeoPoint> Positions() const { return positions_; }
-  // The point at `i`, its texts viewing the ones held, which last until the next Add or Clear.
+  std::span<const GeoPoint> Positions() const { return positions_.View(); }
+  // The point at `i`, as its waypoint sentence needs it (an elevation within 32 bits in whole
+  // metres); its texts view the ones held, which last until the next Add or Clear.
   GpxPoint Point(std::size_t i) const {
-    const Held& held = At(i);
+    const Compact& compact = compact_[i];
     GpxPoint point;
-    point.latitude = {positions_[i].latitude, held.latitudeNanodegrees, held.latitudeExact};
-    point.longitude = {positions_[i].longitude, held.longitudeNanodegrees, held.longitudeExact};
-    point.elevation = held.elevation;
-    point.hasElevation = held.hasElevation;
-    point.unreadableElevation = held.unreadableElevation;
-    const std::size_t start = i > 0 ? At(i - 1).textsEnd : 0;
-    const std::string_view texts = std::string_view(texts_).substr(start, held.textsEnd - start);
-    point.name = texts.substr(0, held.nameSize);
-    point.comment = texts.substr(held.nameSize, held.commentSize);
-    point.symbol = texts.substr(held.nameSize + held.commentSize);
+    point.latitude = {positions_[i].latitude, 0, (compact.flags & kLatitudeExact) != 0};
+    point.longitude = {positions_[i].longitude, 0, (compact.flags & kLongitudeExact) != 0};
+    for (Angle* angle : {&point.latitude, &point.longitude}) {
+      if (angle->exact) angle->nanodegrees = NanodegreesOf(angle->degrees);
+    }
+    point.elevation = compact.metres;
+    point.hasElevation = (compact.flags & kHasElevation) != 0;
+    point.unreadableElevation = (compact.flags & kUnreadableElevation) != 0;
+    if ((compact.flags & kRare) == 0) return point;
+    const Rare& rare =
+        *std::lower_bound(rare_.begin(), rare_.end(), i,
+                          [](const Rare& r, std::size_t index) { return r.index < index; });
+    point.latitude.nanodegrees = rare.latitudeNanodegrees;
+    point.longitude.nanodegrees = rare.longitudeNanodegrees;
+    point.elevation = rare.elevation;
+    const std::string_view texts = std::string_view(texts_).substr(
+        rare.textsStart, std::size_t{rare.nameSize} + rare.commentSize + rare.symbolSize);
+    point.name = texts.substr(0, rare.nameSize);
+    point.comment = texts.substr(rare.nameSize, rare.commentSize);
+    point.symbol = texts.substr(rare.nameSize + rare.commentSize);
     return point;
   }
 
  private:
-  // A point but its position's degrees, which positions_ holds: small, as a route may hold
-  // millions.
-  struct Held {
-    std::int64_t latitudeNanodegrees, longitudeNanodegrees;  // Angle's exact units
-    double elevation;
-    std::size_t textsEnd;  // of the point's name, comment and symbol in texts_, in that order
-    std::uint32_t nameSize, commentSize;
-    bool latitudeExact, longitudeExact, hasElevation, unreadableElevation;
+  enum Flag : std::uint8_t {
+    kLatitudeExact = 1,
+    kLongitudeExact = 2,
+    kHasElevation = 4,
+    kUnreadableElevation = 8,
+    kRare = 16,  // rare_ holds more of the point
   };
-  static constexpr std::size_t kBlock = 4096;
-  Held& At(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  const Held& At(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  static constexpr double kLargestMetres = 2e9;  // rounds within 32 bits
 
-  std::vector<std::unique_ptr<Held[]>> blocks_;  // kept from route to route
-  std::size_t size_ = 0;
-  std::vector<GeoPoint> positions_;
+  // Exact to the unit for any degrees of nine decimals at most, read as the nearest double.
+  static std::int64_t NanodegreesOf(double degrees) { return std::llround(degrees * 1e9); }
+  static bool Derived(const Angle& angle) {
+    return !angle.exact || NanodegreesOf(angle.degrees) == angle.nanodegrees;
+  }
+
+  struct Compact {
+    std::int32_t metres;  // the elevation rounded, or 0
+    std::uint8_t flags;
+  };
+  struct Rare {
+    std::size_t index;
+    std::int64_t latitudeNanodegrees, longitudeNanodegrees;
+    double elevation;
+    std::size_t textsStart;  // of the point's name, comment and symbol in texts_, in that order
+    std::uint32_t nameSize, commentSize, symbolSize;
+  };
+
+  MappedArray<GeoPoint> positions_;  // kept from route to route, as are the others
+  MappedArray<Compact> compact_;
+  std::vector<Rare> rare_;
   std::string texts_;
 };
 
@@ -384,8 +418,7 @@ class Conversion final : public GpxEvents {
   // A file of several tracks, for an output that holds one, fails saying how many it holds.
   void RequireOneTrackPerLog() const {
     if (trackLogs_ <= 1 || request_.trackOutput) return;
-    throw Exception(std::string(FileNameOf(inputName_)) + " holds " +
-                        std::to_string(trackLogs_) +
+    throw Exception(std::string(FileNameOf(inputName_)) + " holds " + std::to_string(trackLogs_) +
                         " tracks, and a track log holds one: each needs a file of its own",
                     inputName_);
   }
@@ -556,7 +589,8 @@ class Conversion final : public GpxEvents {
   std::string WriteRouteSentences(std::size_t first, std::size_t last, int part,
                                   std::uint64_t ordinal) {
     const std::uint64_t number = ++report_.routesWritten;
-    report_.longestRouteWritten = std::max<std::uint64_t>(report_.longestRouteWritten, last - first);
+    report_.longestRouteWritten =
+        std::max<std::uint64_t>(report_.longestRouteWritten, last - first);
     const std::size_t sentences = (last - first + 1) / 2;
     // One name on every sentence of the route, cut so that the longest of them fits.
     std::size_t longest = 0;
@@ -641,11 +675,11 @@ class Conversion final : public GpxEvents {
   const GpxToReceiverRequest& request_;
   GpxToReceiverReport report_;
   std::array<OutTextFile*, kReceiverFileKinds> outputs_{};  // by ReceiverFileIndex, once opened
-  std::vector<OutTextFile*> moreTrackLogs_;  // of the second track on
-  OutTextFile* current_ = nullptr;           // the output open; the others are set aside
-  OutTextFile* trackLog_ = nullptr;          // of the track being read, when written
-  std::uint64_t trackLogs_ = 0;              // tracks with points, when tracks are written
-  std::string fileStem_;                     // of the GPX, for the names it makes
+  std::vector<OutTextFile*> moreTrackLogs_;                 // of the second track on
+  OutTextFile* current_ = nullptr;   // the output open; the others are set aside
+  OutTextFile* trackLog_ = nullptr;  // of the track being read, when written
+  std::uint64_t trackLogs_ = 0;      // tracks with points, when tracks are written
+  std::string fileStem_;             // of the GPX, for the names it makes
   ReceiverNames waypointNames_, routeNames_;
   bool inWaypoints_ = false;  // the sink's path is the waypoints'
   // The route being read: its name as a receiver name and what making it changed.
@@ -660,7 +694,7 @@ class Conversion final : public GpxEvents {
   std::string trackName_;
   ReceiverTextTally trackNameTally_;  // what making its name changed
   std::uint64_t trackSegments_ = 0, trackPoints_ = 0;
-  bool trackAsRoute_ = false;  // the track being read is written as a route
+  bool trackAsRoute_ = false;   // the track being read is written as a route
   bool segmentBegins_ = false;  // a segment after the track's first begins
   std::string line_, signature_, altitude_, scratch_;
   std::string_view icon_;

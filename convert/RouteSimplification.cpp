@@ -8,6 +8,7 @@
 #include <queue>
 
 #include "convert/Geodesy.h"
+#include "convert/MappedArray.h"
 
 namespace wayferry {
 
@@ -55,7 +56,7 @@ struct Leg {
   bool operator<(const Leg& other) const { return distance2 < other.distance2; }
 };
 
-Leg MeasureLeg(const std::vector<Geocentric>& points, std::size_t first, std::size_t last) {
+Leg MeasureLeg(std::span<const Geocentric> points, std::size_t first, std::size_t last) {
   Leg leg{first, last, first, -1};
   const LegPlane plane(points[first], points[last]);
   for (std::size_t i = first + 1; i < last; ++i) {
@@ -81,9 +82,9 @@ SimplifiedRoute SimplifyRoute(std::span<const GeoPoint> points, std::size_t coun
     return route;
   }
   route.kept = {0, points.size() - 1};
-  std::vector<Geocentric> positions;
-  positions.reserve(points.size());
-  for (const GeoPoint& point : points) positions.push_back(GeocentricOf(point));
+  MappedArray<Geocentric> held;
+  for (const GeoPoint& point : points) held.PushBack(GeocentricOf(point));
+  const std::span<const Geocentric> positions = held.View();
   std::priority_queue<Leg> legs;
   legs.push(MeasureLeg(positions, 0, points.size() - 1));
   while (route.kept.size() < count && legs.top().distance2 >= 0) {

@@ -294,6 +294,49 @@ TEST(GpxToReceiver, RoutesSplitAtFortyTwoWaypointsLoseNoLeg) {
   }
 }
 
+// A route's points are held until its end decides which are written: each comes out as the same
+// waypoint sentence as the point given as a waypoint, whatever its shape (decimals past nine,
+// negative zero, elevations beyond 32 bits or unreadable, texts or none).
+TEST(GpxToReceiver, ARoutesWaypointsAreWrittenAsTheSameWaypointsAlone) {
+  const char* const points[] = {
+      R"(lat="31.7683" lon="35.2137"><ele>700.4</ele>)",
+      R"(lat="-33.123456789" lon="-70.987654321"><ele>-12.5</ele>)",
+      R"(lat="10.1234567891234" lon="20.55555555555555">)",
+      R"(lat="-0.0" lon="0"><ele>2500000000</ele>)",
+      R"(lat="45" lon="179.999999999"><ele>12345678901234567890</ele>)",
+      R"(lat="1.5" lon="2.5"><ele>0.5</ele><name>Camp</name><cmt>water here</cmt><sym>Flag</sym>)",
+      R"(lat="89.99999999" lon="-179.9999999"><ele>abc</ele>)",
+      R"(lat="-89.000000001" lon="0.000000001"><ele>-0.5</ele><sym>Summit</sym>)",
+      R"(lat="12.345678" lon="-98.7654321"><ele>-2147483648.7</ele>)",
+      R"(lat="0.1" lon="0.2"><name>Last</name>)",
+  };
+  std::string waypoints, route;
+  for (const char* point : points) {
+    const std::string body = std::string(point).substr(std::string(point).find('>') + 1);
+    const std::string attributes = std::string(point).substr(0, std::string(point).find('>'));
+    waypoints += "<wpt " + attributes + ">" + body + "</wpt>";
+    route += "<rtept " + attributes + ">" + body + "</rtept>";
+  }
+  const std::string head = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">";
+  TempDir alone, held;
+  WriteFile(alone / "p.gpx", head + waypoints + "</gpx>");
+  WriteFile(held / "p.gpx", head + "<rte><name>R</name>" + route + "</rte></gpx>");
+  GpxToReceiverRun(alone / "p").Run(alone / "p.gpx", Wanting(true, false, false));
+  GpxToReceiverRun(held / "p").Run(held / "p.gpx", Wanting(false, true, false));
+  const auto sentences = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; (at = text.find("$PMGNWPL", at)) != std::string::npos;) {
+      const std::size_t end = text.find_first_of("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    return lines;
+  };
+  const auto expected = sentences(ReadFile(alone / "p.UPT").value_or(""));
+  ASSERT_EQ(expected.size(), std::size(points));
+  EXPECT_EQ(sentences(ReadFile(held / "p.RTE").value_or("")), expected);
+}
+
 TEST(GpxToReceiver, FieldsNeverHoldTheSentencesOwnCharacters) {
   const std::string gpx =
       "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
