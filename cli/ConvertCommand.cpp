@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -54,9 +56,9 @@ constexpr std::string_view kHelpAfterKinds = R"(
   status only as <fix>none</fix> for V. Receiver files without a point give no GPX: the
   conversion fails, saying what they hold. A receiver file has no place for a GPX file's
   descriptions, links, waypoint times, track segments (joined into one track) and any other
-  element, each counted in a warning. A track log holds one track: a GPX of several tracks gives a track log for each,
-  beside the first (day.LOG, day.2.LOG, day.3.LOG, ...; into the folder -o names), and -o FILE
-  or -o - fails, saying how many tracks it holds. A receiver file holds minutes with five
+  element, each counted in a warning. A track log holds one track: a GPX of several tracks gives
+  a track log for each, beside the first (day.LOG, day.2.LOG, day.3.LOG, ...; into the folder -o
+  names), and -o FILE or -o - is a usage error (status 2) that says how many tracks it holds. A receiver file holds minutes with five
   decimals (three in track logs), altitudes in whole metres (0 where GPX has none), routes
   numbered anew. A route of more than 42 waypoints, which the receiver follows one at a time,
   becomes one route of 42 that keeps its shape: its first and last point and the points that
@@ -178,6 +180,16 @@ bool IsStandardOutput(const std::string& path) {
   }, standard{};
   return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
          named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
+}
+
+bool IsSeveralTracks(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ESeveralTracks&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 int UsageError(std::ostream& err, std::string_view problem) {
@@ -356,7 +368,13 @@ int RunConvertCommand(std::span<const std::string_view> args, std::ostream& out,
         report.file = word->second;  // "-", as the user named it
       }
       err << FailureLine(input, report) << '\n';
-      status = 1;
+      // One output named for a GPX of several tracks is the command's fault: a usage error.
+      if (IsSeveralTracks(std::current_exception())) {
+        PrintMessage(err, "give -o a folder, or no -o, for a track log of each track");
+        status = 2;
+      } else {
+        status = std::max(status, 1);
+      }
     }
   }
   out.flush();

@@ -107,6 +107,15 @@ class EKept : public Exception {
   using Exception::Exception;
 };
 
+// Raised by a run of a GPX of several tracks that was given one track log for its output (a file,
+// or standard output), which a track log of each cannot go into: the request, not the file, is
+// at fault. Raised once the GPX has been read, and nothing is left written but what standard
+// output has taken.
+class ESeveralTracks : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // The text an error box shows for a message: a "." is appended when the last character sorts
 // after "." (compared as an unsigned byte), so "File not found" becomes "File not found.".
 std::string ErrorBoxText(std::string_view message);

@@ -418,7 +418,7 @@ class Conversion final : public GpxEvents {
   // A file of several tracks, for an output that holds one, fails saying how many it holds.
   void RequireOneTrackPerLog() const {
     if (trackLogs_ <= 1 || request_.trackOutput) return;
-    throw Exception(std::string(FileNameOf(inputName_)) + " holds " + std::to_string(trackLogs_) +
+    throw ESeveralTracks(std::string(FileNameOf(inputName_)) + " holds " + std::to_string(trackLogs_) +
                         " tracks, and a track log holds one: each needs a file of its own",
                     inputName_);
   }

@@ -644,7 +644,7 @@ TEST(Cli, LongRoutesSimplifiedOrSplit) {
 }
 
 // A GPX of several tracks: a track log each, beside the first ("day.2.LOG"), names that another
-// input of the batch ("day-2.gpx") does not take; into a folder with -o; -o FILE refused.
+// input of the batch ("day-2.gpx") does not take; into a folder with -o; -o FILE a usage error.
 TEST(Cli, EachTrackHasATrackLogOfItsOwn) {
   TempDir dir;
   const auto tracks = [](int count) {
@@ -668,9 +668,10 @@ TEST(Cli, EachTrackHasATrackLogOfItsOwn) {
 
   for (const char* output : {"one.LOG", "-"}) {
     const auto one = RunCli({"convert", "gpx2log", "day.gpx", "-o", output}, dir);
-    EXPECT_NE(one.status, 0) << output;
+    EXPECT_EQ(one.status, 2) << output;  // a usage error
     EXPECT_NE(one.err.find("day.gpx holds 2 tracks, and a track log holds one"), std::string::npos)
         << one.err;
+    EXPECT_NE(one.err.find("give -o a folder, or no -o"), std::string::npos) << one.err;
     EXPECT_FALSE(test::Exists(dir / "one.LOG"));
   }
 }
