@@ -21,31 +21,42 @@ namespace {
 class LegPlane {
  public:
   LegPlane(const Geocentric& from, const Geocentric& to) : from_(from) {
-    TangentAxes({(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2}, east_, north_);
-    Project(to, dx_, dy_);
-    length2_ = dx_ * dx_ + dy_ * dy_;
+    Geocentric east, north;
+    TangentAxes({(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2}, east, north);
+    // The leg from its start, east and north (dx, dy): a point's place along it is the dot
+    // product with `along_`, and its distance from the line through it the cross product, the
+    // dot product with `across_`; both over the leg's squared length.
+    const double px = to.x - from.x, py = to.y - from.y, pz = to.z - from.z;
+    const double dx = px * east.x + py * east.y;
+    const double dy = px * north.x + py * north.y + pz * north.z;
+    along_ = {dx * east.x + dy * north.x, dx * east.y + dy * north.y, dy * north.z};
+    across_ = {dy * east.x - dx * north.x, dy * east.y - dx * north.y, -dx * north.z};
+    length2_ = dx * dx + dy * dy;
+    perLength2_ = length2_ > 0 ? 1 / length2_ : 0;
+    toEnd_ = {px, py, pz};
+    east_ = east;
+    north_ = north;
   }
 
   // The squared distance of a point from the leg.
   double Distance2(const Geocentric& point) const {
-    double x, y;
-    Project(point, x, y);
-    double along = length2_ > 0 ? (x * dx_ + y * dy_) / length2_ : 0;
-    along = std::clamp(along, 0.0, 1.0);
-    const double ex = x - along * dx_, ey = y - along * dy_;
-    return ex * ex + ey * ey;
+    const Geocentric p{point.x - from_.x, point.y - from_.y, point.z - from_.z};
+    const double along = p.x * along_.x + p.y * along_.y + p.z * along_.z;
+    if (along > 0 && along < length2_) {
+      const double across = p.x * across_.x + p.y * across_.y + p.z * across_.z;
+      return across * across * perLength2_;
+    }
+    // Beyond an end: the distance from that end.
+    const Geocentric q =
+        along <= 0 ? p : Geocentric{p.x - toEnd_.x, p.y - toEnd_.y, p.z - toEnd_.z};
+    const double x = q.x * east_.x + q.y * east_.y;
+    const double y = q.x * north_.x + q.y * north_.y + q.z * north_.z;
+    return x * x + y * y;
   }
 
  private:
-  // Metres east and north of the leg's start.
-  void Project(const Geocentric& point, double& x, double& y) const {
-    const double px = point.x - from_.x, py = point.y - from_.y, pz = point.z - from_.z;
-    x = px * east_.x + py * east_.y;
-    y = px * north_.x + py * north_.y + pz * north_.z;
-  }
-
-  Geocentric from_, east_, north_;
-  double dx_ = 0, dy_ = 0, length2_ = 0;
+  Geocentric from_, toEnd_, east_, north_, along_, across_;
+  double length2_ = 0, perLength2_ = 0;
 };
 
 // A leg of the written route, from point `first` to point `last`, and its farthest point between.
