@@ -21,16 +21,22 @@ bench_build() {
   cat "$log" >/dev/null  # into the page cache
 }
 
-# The best of $runs runs of a command, in microseconds; before each run (untimed) the file
-# $remove, when set, is removed.
+# One run of a command, in microseconds; before it (untimed) the file $remove, when set, is
+# removed.
 remove=""
+micros() {
+  local start
+  if [ -n "$remove" ]; then rm -f "$remove"; fi
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  echo $(( ($(date +%s%N) - start) / 1000 ))
+}
+
+# The best of $runs runs of a command, in microseconds (micros).
 best_micros() {
-  local best="" start t
+  local best="" t
   for _ in $(seq "$runs"); do
-    if [ -n "$remove" ]; then rm -f "$remove"; fi
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t=$(( ($(date +%s%N) - start) / 1000 ))
+    t=$(micros "$@")
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
   done
   echo "$best"

@@ -5,7 +5,8 @@
 # A whole gpx2rte of a walk of POINTS points (10^6 by default) against gpx2log of the same file,
 # timed in the same run (best of RUNS): the walk as a track, which gpx2rte writes as one route of
 # 42 and gpx2log as a track log of every point, and the same points as a route, which gpx2rte
-# simplifies to 42; with the output removed before every timed run, and the peak RSS of each.
+# simplifies to 42; the three run in turn, with the output removed before every timed run, and
+# the peak RSS of each.
 # gpx2rte holds the points of a route until its end, so its memory grows with the route's
 # points; gpx2log streams.
 #   bench/routes.sh [POINTS] [RUNS]
@@ -51,18 +52,23 @@ printf 'input: %s points, track GPX %s bytes, route GPX %s bytes, best of %s run
   "$(stat -c %s "$track")" "$(stat -c %s "$route")" "$runs"
 
 log=$work/walk.LOG rte=$work/walk.RTE
-remove=$log
-to_log=$(best_micros "$cli" convert gpx2log "$track" -o "$log")
-rm -f "$log"
+# The three in turn, run after run, so that a busy spell of the shared machine falls on each alike.
+least() { if [ -z "$1" ] || [ "$2" -lt "$1" ]; then echo "$2"; else echo "$1"; fi; }
+to_log="" track_to_rte="" route_to_rte=""
+for _ in $(seq "$runs"); do
+  remove=$log
+  to_log=$(least "$to_log" "$(micros "$cli" convert gpx2log "$track" -o "$log")")
+  remove=$rte
+  track_to_rte=$(least "$track_to_rte" "$(micros "$cli" convert gpx2rte "$track" -o "$rte")")
+  route_to_rte=$(least "$route_to_rte" "$(micros "$cli" convert gpx2rte "$route" -o "$rte")")
+done
+remove=""
+rm -f "$log" "$rte"
 to_log_rss=$(peak_rss "$cli" convert gpx2log "$track" -o "$log")
-remove=$rte
-track_to_rte=$(best_micros "$cli" convert gpx2rte "$track" -o "$rte")
 rm -f "$rte"
 track_to_rte_rss=$(peak_rss "$cli" convert gpx2rte "$track" -o "$rte")
-route_to_rte=$(best_micros "$cli" convert gpx2rte "$route" -o "$rte")
 rm -f "$rte"
 route_to_rte_rss=$(peak_rss "$cli" convert gpx2rte "$route" -o "$rte")
-remove=""
 rm -f "$log" "$rte" "$work/rss" "$track" "$route"
 
 awk -v l="$to_log" -v lr="$to_log_rss" -v t="$track_to_rte" -v tr="$track_to_rte_rss" \
