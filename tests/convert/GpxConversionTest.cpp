@@ -7,6 +7,10 @@
 // gets; what the point sink is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -583,7 +587,22 @@ TEST(GpxToReceiver, EachTrackHasATrackLogOfItsOwn) {
   TempDir dir;
   WriteFile(dir / "week.gpx", gpx);
   GpxToReceiverRun run(dir / "week");
-  const auto report = run.Run(dir / "week.gpx", Wanting(false, false, true));
+  // At every point, the files open: the input and one output, however many tracks there are.
+  struct OpenFiles final : PointSink {
+    static std::size_t Count() {
+      const std::filesystem::directory_iterator open("/proc/self/fd");
+      return static_cast<std::size_t>(std::distance(begin(open), end(open)));
+    }
+    void BeginPath(PathKind, std::string_view) override {}
+    void AddPoint(double, double) override { most = std::max(most, Count()); }
+    void AddTime(const std::optional<KeptTime>&) override {}
+    std::size_t most = 0;
+  } openFiles;
+  const std::size_t openBefore = OpenFiles::Count();
+  GpxToReceiverRequest tracks = Wanting(false, false, true);
+  tracks.sink = &openFiles;
+  const auto report = run.Run(dir / "week.gpx", tracks);
+  EXPECT_EQ(openFiles.most, openBefore + 2);
   EXPECT_EQ(report.tracks, 10u);
   EXPECT_EQ(report.trackLogs, 10u);
   EXPECT_EQ(report.segmentsJoined, 1u);
