@@ -20,7 +20,7 @@ namespace wayferry {
 template <class T>
 class MappedArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-  static_assert(alignof(T) <= 4096);  // the memory starts on a page
+  static_assert(alignof(T) <= 4096 && sizeof(T) <= (64 << 10));  // the memory starts on a page
 
  public:
   std::size_t Size() const { return size_; }
@@ -36,18 +36,23 @@ class MappedArray {
   std::span<const T> View() const { return {Data(), size_}; }
 
  private:
-  // Bytes faulted in ahead of the writes at a time: as many as the array holds, from 64 KiB to
-  // 4 MiB, so that a short array stays small.
-  static constexpr std::size_t kFirstStep = 64 << 10, kLargestStep = 4 << 20;
-
   T* Data() { return reinterpret_cast<T*>(memory_.Data()); }
   const T* Data() const { return reinterpret_cast<const T*>(memory_.Data()); }
 
+  // Bytes faulted in ahead of the writes: 64 KiB at first, so that a short array stays small; then
+  // a huge page at once, which the system backs as one (the small pages of a range filled a few at
+  // a time are many faults); then as many as the array holds, up to 4 MiB at a time.
+  static constexpr std::size_t kFirstStep = 64 << 10, kHugePage = 2 << 20, kLargestStep = 4 << 20;
+
   void Grow() {
     const std::size_t bytes = prefaulted_ * sizeof(T);
-    const std::size_t step = std::clamp(bytes, kFirstStep, kLargestStep);
-    const std::size_t wanted = (bytes + step + sizeof(T) - 1) / sizeof(T);
-    memory_.Reserve(wanted * sizeof(T));
+    // (Whole records: the bytes reached so far hold no room for one more below the step's end.)
+    const std::size_t next = bytes + sizeof(T);
+    const std::size_t to = next <= kFirstStep  ? kFirstStep
+                           : next <= kHugePage ? kHugePage
+                                               : bytes + std::min(bytes, kLargestStep);
+    memory_.Reserve(to);
+    const std::size_t wanted = to / sizeof(T);
     memory_.Prefault(bytes, wanted * sizeof(T));
     prefaulted_ = wanted;
   }

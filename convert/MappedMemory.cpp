@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace wayferry {
@@ -59,13 +60,26 @@ void MappedMemory::Reserve(std::size_t size) {
     grown = data_ == nullptr ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                              : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
+  } else if (capacity_ < kHugePage) {
+    // A fresh aligned range, in huge pages from its first byte: what the small range holds (less
+    // than a huge page) is copied, as its small pages, moved there, would keep the first huge page
+    // out.
+    char* const target = AlignedRange(capacity);
+    grown = ::mmap(target, capacity, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (grown == MAP_FAILED) {
+      ::munmap(target, capacity);
+      throw std::bad_alloc();
+    }
+    ::madvise(grown, capacity, MADV_HUGEPAGE);
+    if (data_ != nullptr) {
+      std::memcpy(grown, data_, capacity_);
+      ::munmap(data_, capacity_);
+    }
   } else {
     // Moved (its pages, not their bytes) into an aligned range of the new size.
     char* const target = AlignedRange(capacity);
-    grown = data_ == nullptr
-                ? ::mmap(target, capacity, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0)
-                : ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+    grown = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE | MREMAP_FIXED, target);
     if (grown == MAP_FAILED) ::munmap(target, capacity);
   }
   if (grown == MAP_FAILED) throw std::bad_alloc();
